@@ -1,0 +1,2 @@
+// Placeholder until the virtual pen is built.
+#pragma once
