@@ -1,0 +1,39 @@
+// Entry of the window tests: the toolkit is initialised once for the whole program.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+
+#include "tests/gui/gui_support.h"
+
+bool run_until(const std::function<bool()>& condition, int timeout_ms)
+{
+    gint64 end = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
+    while (!condition()) {
+        if (g_get_monotonic_time() > end)
+            return false;
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(1000);
+    }
+    return true;
+}
+
+void run_for(int ms)
+{
+    gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
+    while (g_get_monotonic_time() < end)
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(1000);
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display; running them does.
+    if (!testing::GTEST_FLAG(list_tests) && !gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "no display: run the window tests under xvfb-run\n");
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}
