@@ -1,12 +1,53 @@
 // Helpers for tests that build the real windows in-process.
+//
+// Texts given to and returned by these helpers are UTF-8, as the toolkit shows them.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // Runs the main context until condition holds or timeout_ms pass; true if it held.
 bool run_until(const std::function<bool()>& condition, int timeout_ms = 5000);
 
 // Runs the main context for about ms milliseconds.
 void run_for(int ms);
+
+// The visible dialogs, oldest first.
+std::vector<GtkWidget*> open_dialogs();
+
+// The most recently opened visible dialog, or null.
+GtkWidget* newest_dialog();
+
+// Runs the main context until no dialog is visible; true if that happened in time.
+bool wait_no_dialog(int timeout_ms = 5000);
+
+// The first button below widget whose label reads label, or null.
+GtkWidget* find_button(GtkWidget* widget, const char* label);
+
+// The texts of the labels in a dialog's content area, in order, button labels left out.
+std::vector<std::string> dialog_labels(GtkWidget* dialog);
+
+// The labels of the buttons in a dialog's action area, left to right.
+std::vector<std::string> dialog_buttons(GtkWidget* dialog);
+
+// Runs action once from the main loop, as soon as condition holds (checked every 10 ms).
+// Use it to answer a box that will wait in its own loop: set it up before the box opens.
+void when(std::function<bool()> condition, std::function<void()> action);
+
+// Runs action on the newest dialog once a dialog other than `except` is open.
+void on_next_dialog(std::function<void(GtkWidget*)> action, GtkWidget* except = nullptr);
+
+// Clicks the button labelled label in the newest dialog once one (other than except) is open.
+void click_in_next_dialog(const char* label, GtkWidget* except = nullptr);
+
+// A fresh root (defaults, empty text) and, with a main window, OpenMainWindow shown and
+// mapped. The window is destroyed without ending any main loop by close_test_window.
+void fresh_root();
+void open_test_window();
+void close_test_window();
+
+// Destroys every visible dialog (the end of a test that left some open).
+void destroy_dialogs();

@@ -1,0 +1,210 @@
+// Window test helpers: finding dialogs, buttons and labels, and answering boxes that
+// wait in their own main loop.
+
+#include "tests/gui/gui_support.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/state.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// Toplevels in order of creation: the toolkit lists them in no documented order.
+std::vector<GtkWidget*> creation_order;
+
+void forget_window(gpointer, GObject* window)
+{
+    std::erase(creation_order, reinterpret_cast<GtkWidget*>(window));
+}
+
+void note_window(GtkWidget* window)
+{
+    if (std::find(creation_order.begin(), creation_order.end(), window) != creation_order.end())
+        return;
+    creation_order.push_back(window);
+    g_object_weak_ref(G_OBJECT(window), forget_window, nullptr);
+}
+
+gboolean window_shown(GSignalInvocationHint*, guint, const GValue* values, gpointer)
+{
+    GObject* widget = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (GTK_IS_WINDOW(widget))
+        note_window(GTK_WIDGET(widget));
+    return TRUE;
+}
+
+// Windows are noted when shown; those shown before the first call in list order.
+void note_new_toplevels()
+{
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, window_shown,
+                                   nullptr, nullptr);
+    }
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next)
+        note_window(GTK_WIDGET(item->data));
+    g_list_free(toplevels);
+}
+
+void collect_labels(GtkWidget* widget, std::vector<std::string>* labels)
+{
+    if (GTK_IS_BUTTON(widget))
+        return;
+    if (GTK_IS_LABEL(widget)) {
+        labels->push_back(gtk_label_get_text(GTK_LABEL(widget)));
+        return;
+    }
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child; child = child->next)
+            collect_labels(GTK_WIDGET(child->data), labels);
+        g_list_free(children);
+    }
+}
+
+struct pending_action {
+    std::function<bool()> condition;
+    std::function<void()> action;
+};
+
+gboolean check_pending(gpointer data)
+{
+    pending_action* pending = static_cast<pending_action*>(data);
+    if (!pending->condition())
+        return G_SOURCE_CONTINUE;
+    pending->action();
+    return G_SOURCE_REMOVE;
+}
+
+void delete_pending(gpointer data)
+{
+    delete static_cast<pending_action*>(data);
+}
+
+} // namespace
+
+std::vector<GtkWidget*> open_dialogs()
+{
+    note_new_toplevels();
+    std::vector<GtkWidget*> dialogs;
+    for (GtkWidget* window : creation_order)
+        if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(window))
+            dialogs.push_back(window);
+    return dialogs;
+}
+
+GtkWidget* newest_dialog()
+{
+    std::vector<GtkWidget*> dialogs = open_dialogs();
+    return dialogs.empty() ? nullptr : dialogs.back();
+}
+
+bool wait_no_dialog(int timeout_ms)
+{
+    return run_until([] { return open_dialogs().empty(); }, timeout_ms);
+}
+
+GtkWidget* find_button(GtkWidget* widget, const char* label)
+{
+    if (GTK_IS_BUTTON(widget)) {
+        const char* text = gtk_button_get_label(GTK_BUTTON(widget));
+        if (text && std::string(text) == label)
+            return widget;
+    }
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child && !found; child = child->next)
+        found = find_button(GTK_WIDGET(child->data), label);
+    g_list_free(children);
+    return found;
+}
+
+std::vector<std::string> dialog_labels(GtkWidget* dialog)
+{
+    std::vector<std::string> labels;
+    collect_labels(gtk_dialog_get_content_area(GTK_DIALOG(dialog)), &labels);
+    return labels;
+}
+
+std::vector<std::string> dialog_buttons(GtkWidget* dialog)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* area = gtk_dialog_get_action_area(GTK_DIALOG(dialog));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    std::vector<std::string> labels;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* child = children; child; child = child->next)
+        if (GTK_IS_BUTTON(child->data))
+            labels.push_back(gtk_button_get_label(GTK_BUTTON(child->data)));
+    g_list_free(children);
+    return labels;
+}
+
+void when(std::function<bool()> condition, std::function<void()> action)
+{
+    auto* pending = new pending_action { std::move(condition), std::move(action) };
+    g_timeout_add_full(G_PRIORITY_DEFAULT, 10, check_pending, pending, delete_pending);
+}
+
+void on_next_dialog(std::function<void(GtkWidget*)> action, GtkWidget* except)
+{
+    when(
+        [except] {
+            GtkWidget* dialog = newest_dialog();
+            return dialog && dialog != except && gtk_widget_get_mapped(dialog);
+        },
+        [action] { action(newest_dialog()); });
+}
+
+void click_in_next_dialog(const char* label, GtkWidget* except)
+{
+    std::string text = label;
+    on_next_dialog(
+        [text](GtkWidget* dialog) {
+            GtkWidget* button = find_button(dialog, text.c_str());
+            if (button)
+                gtk_button_clicked(GTK_BUTTON(button));
+        },
+        except);
+}
+
+void fresh_root()
+{
+    note_new_toplevels();
+    reset_root();
+    setup_data();
+    SetDefaultPreferences();
+}
+
+void open_test_window()
+{
+    OpenMainWindow();
+    run_until([] { return gtk_widget_get_mapped(root.main_window); });
+}
+
+void close_test_window()
+{
+    if (root.main_window) {
+        g_signal_handlers_disconnect_by_func(
+            root.main_window, reinterpret_cast<gpointer>(main_window_destroyed), root.main_window);
+        gtk_widget_destroy(root.main_window);
+    }
+    root.main_window = nullptr;
+    root.main_vbox = nullptr;
+    root.menubar = nullptr;
+    root.text_widget = nullptr;
+    root.accel_group = nullptr;
+}
+
+void destroy_dialogs()
+{
+    for (GtkWidget* dialog : open_dialogs())
+        gtk_widget_destroy(dialog);
+    run_for(20);
+}

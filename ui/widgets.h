@@ -1,0 +1,44 @@
+// Small widget helpers shared by the program's dialogs and boxes.
+//
+// The program's texts are ISO-8859-1; these helpers convert them to UTF-8 for the
+// toolkit, and combo texts back, so no dialog handles the conversion itself. Every
+// dialog is transient for the main window (when it exists); a modal one holds the
+// toolkit's grab from its creation until its "destroy" handler removes it.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+// A label or a button showing an ISO-8859-1 text.
+GtkWidget* latin1_label(const char* text);
+GtkWidget* latin1_button(const char* text);
+
+// Sets a window's title from an ISO-8859-1 text.
+void set_latin1_title(GtkWidget* window, const char* text);
+
+// A new dialog, transient for root.main_window; modal_dialog_new also adds the grab at
+// once. The caller removes the grab in the dialog's "destroy" handler.
+GtkWidget* dialog_new();
+GtkWidget* modal_dialog_new();
+
+// A label packed at the start of the dialog's content area (expand, fill, padding 5)
+// and shown.
+void add_box_label(GtkWidget* dialog, const char* text);
+
+// A button packed at the start of the dialog's action area (expand, fill, padding 0) and
+// shown. The action area spreads its buttons over its whole width.
+void add_action_button(GtkWidget* dialog, GtkWidget* button);
+
+// One setting row of a configuration dialog: the value at the row's end, the label
+// before it, the row at the start of the content area. Shows all three.
+void add_config_row(GtkWidget* dialog, const char* label_text, GtkWidget* value);
+
+// Appends count ISO-8859-1 texts to a GtkComboBoxText and preselects `selected`: in a
+// combo with an entry the entry shows it whatever it is; otherwise the first equal
+// entry becomes active. Returns 1 when `selected` is shown, 0 when no entry equals it.
+int combo_fill(GtkWidget* combo, const char* const* texts, int count, const char* selected);
+
+// The combo's text (its entry's text, or the active entry) in ISO-8859-1; empty when
+// nothing is chosen.
+std::string combo_text(GtkWidget* combo);
