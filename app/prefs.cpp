@@ -1,11 +1,253 @@
-// Placeholder until the preferences file is built.
+// The preferences file ~/.qxrc.
+//
+// Reading is lenient: the file is taken in pieces of at most 159 bytes, each piece is a
+// line of its own with its own number, and a bad line is reported and skipped. Writing
+// goes to a temporary file beside the old one, which replaces it only once every byte
+// has reached the disk, so a failed save leaves the old file as it was.
+
 #include "app/prefs.h"
+
+#include <fcntl.h>
 #include <glib.h>
+#include <glib/gstdio.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/latin1.h"
+#include "app/messages.h"
+#include "app/state.h"
+
 const char* const p_language = "Language:";
 const char* const p_speed = "Speed:";
 const char* const p_device = "Device:";
 const char* const p_saveform = "Save as:";
 const char* const p_savename = "Filename:";
-char* preferences_path() { return g_strdup(""); }
-int ReadPreferences() { return 0; }
-void SavePreferences() {}
+
+namespace {
+
+constexpr int path_limit = 4094; // characters of the path
+constexpr int piece_size = 160; // fgets buffer: pieces of at most 159 bytes
+const char* const file_name = "/.qxrc";
+
+// The home directory: HOME, or the password database's entry when HOME is unset or
+// leaves no room for the file name. Null when neither gives one.
+const char* home_directory()
+{
+    const char* home = std::getenv("HOME");
+    if (home && std::strlen(home) + std::strlen(file_name) <= path_limit)
+        return home;
+    const passwd* entry = getpwuid(getuid());
+    if (entry && entry->pw_dir && std::strlen(entry->pw_dir) + std::strlen(file_name) <= path_limit)
+        return entry->pw_dir;
+    return nullptr;
+}
+
+const char* skip_blanks(const char* text)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    return text;
+}
+
+// Index of the first name that begins `value`, ASCII letters compared without case.
+int match_name(const char* value, const char* (*name)(int), int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (g_ascii_strncasecmp(value, name(i), std::strlen(name(i))) == 0)
+            return i;
+    return -1;
+}
+
+const char* language_name(int index)
+{
+    return tlanguages[index];
+}
+
+void report_value(int line, message_table& table, const char* value)
+{
+    console_printf(stderr, "%s %d: %s: %s", msg(terrorline), line, msg(table), value);
+}
+
+void read_language(int line, const char* value)
+{
+    value = skip_blanks(value);
+    int index = match_name(value, language_name, language_count);
+    if (index < 0)
+        report_value(line, twronglang, value);
+    else
+        root.language = index;
+}
+
+void read_speed(int line, const char* value)
+{
+    float number = static_cast<float>(std::strtod(value, nullptr));
+    for (int i = 0; i < speed_count; ++i) {
+        if (number == static_cast<float>(get_speed(i))) {
+            root.speed = get_speed(i);
+            return;
+        }
+    }
+    report_value(line, twrongspeed, value);
+}
+
+void read_format(int line, const char* value)
+{
+    value = skip_blanks(value);
+    int index = match_name(value, get_format_string_opt, 3);
+    if (index < 0)
+        report_value(line, twrongformat, value);
+    else
+        root.format = index;
+}
+
+// The first word of the value, split at blanks, tabs and newlines; empty when none.
+std::string first_word(const char* value)
+{
+    const char* separators = " \t\n";
+    value += std::strspn(value, separators);
+    return std::string(value, std::strcspn(value, separators));
+}
+
+void read_device(int, const char* value)
+{
+    std::string word = first_word(value);
+    if (!word.empty())
+        set_device(word.c_str());
+}
+
+void read_savename(int, const char* value)
+{
+    std::string word = first_word(value);
+    if (!word.empty())
+        set_savename(word.c_str());
+}
+
+struct keyword_rule {
+    const char* const& keyword;
+    void (*read)(int line, const char* value);
+};
+
+// In the order of comparison.
+const keyword_rule keyword_rules[] = {
+    { p_language, read_language },
+    { p_speed, read_speed },
+    { p_device, read_device },
+    { p_savename, read_savename },
+    { p_saveform, read_format },
+};
+
+void read_piece(int line, const char* piece)
+{
+    const char* colon = std::strchr(piece, ':');
+    if (!colon) {
+        console_printf(stderr, "%s %d: %s\n", msg(terrorline), line, msg(tnocolumn));
+        return;
+    }
+    for (const keyword_rule& rule : keyword_rules) {
+        if (std::strncmp(piece, rule.keyword, std::strlen(rule.keyword)) == 0) {
+            rule.read(line, colon + 1);
+            return;
+        }
+    }
+    console_printf(stderr, "%s %d: %s:\n  %s", msg(terrorline), line, msg(twrongkeyword), piece);
+}
+
+// The five lines of the file for the current settings.
+std::string preferences_text()
+{
+    char* text = g_strdup_printf("%s %s\n%s %d\n%s %s\n%s %s\n%s %s\n", p_language,
+        tlanguages[root.language], p_speed, root.speed, p_device, root.device, p_saveform,
+        get_format_string_opt(root.format), p_savename, root.savename);
+    std::string result(text);
+    g_free(text);
+    return result;
+}
+
+int write_all(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return 0;
+        done += static_cast<size_t>(written);
+    }
+    return 1;
+}
+
+// Writes `text` to a new file beside `target` and renames it over `target`. 1 on
+// success; on failure the temporary file is gone and `target` is unchanged.
+int replace_file(const std::string& target, const std::string& text)
+{
+    std::string temporary = target + ".XXXXXX";
+    int fd = g_mkstemp_full(temporary.data(), O_WRONLY, 0666);
+    if (fd < 0)
+        return 0;
+    struct stat old;
+    int ok = 1;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && write_all(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+// The file the path names: through a symbolic link, its target.
+std::string resolved(const char* path)
+{
+    char* real = realpath(path, nullptr);
+    std::string result(real ? real : path);
+    std::free(real);
+    return result;
+}
+
+} // namespace
+
+char* preferences_path()
+{
+    const char* home = home_directory();
+    if (!home)
+        return g_strdup("");
+    return g_strconcat(home, file_name, nullptr);
+}
+
+int ReadPreferences()
+{
+    char* path = preferences_path();
+    FILE* file = path[0] ? std::fopen(path, "r") : nullptr;
+    if (!file) {
+        console_printf(stderr, "%s %s\n%s\n", msg(tnopreffile1), path, msg(tnopreffile2));
+        g_free(path);
+        return 0;
+    }
+    char piece[piece_size];
+    int line = 0;
+    while (std::fgets(piece, sizeof piece, file)) {
+        ++line;
+        if (piece[0] != ';' && piece[0] != '\n')
+            read_piece(line, piece);
+    }
+    std::fclose(file);
+    g_free(path);
+    return 1;
+}
+
+void SavePreferences()
+{
+    char* path = preferences_path();
+    if (!path[0] || !replace_file(resolved(path), preferences_text()))
+        console_printf(stderr, "%s: %s\n", msg(tprefsaveerr), path);
+    g_free(path);
+}

@@ -1,0 +1,346 @@
+// The preferences file: reading with its value rules and messages, writing and its
+// safety on failure, and the path.
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/latin1.h"
+#include "app/messages.h"
+#include "app/prefs.h"
+#include "app/state.h"
+#include "tests/unit/run_program.h"
+
+namespace {
+
+void start_up(const temp_home& home)
+{
+    setenv("HOME", home.path.c_str(), 1);
+    reset_root();
+    setup_data();
+    SetDefaultPreferences();
+}
+
+struct read_result {
+    int result;
+    std::string err;
+};
+
+// Reads `content` as the preferences file of a fresh home, from the defaults.
+read_result read_file_text(const temp_home& home, const std::string& content)
+{
+    start_up(home);
+    write_bytes(home.rc(), content);
+    read_result read {};
+    read.err = capture_stderr([&] { read.result = ReadPreferences(); });
+    return read;
+}
+
+std::string passwd_home()
+{
+    const passwd* entry = getpwuid(getuid());
+    return entry ? entry->pw_dir : "";
+}
+
+const std::string default_file
+    = "Language: English\nSpeed: 38400\nDevice: /dev/ttyS1\nSave as: ascii\nFilename: \n";
+
+} // namespace
+
+struct read_case {
+    const char* name;
+    std::string content;
+    int language;
+    int speed;
+    std::string device;
+    int format;
+    std::string savename;
+    std::string err;
+};
+
+void PrintTo(const read_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReadValues : public testing::TestWithParam<read_case> { };
+
+TEST_P(ReadValues, SetsTheSettingsAndReportsBadLines)
+{
+    const read_case& c = GetParam();
+    temp_home home;
+    read_result read = read_file_text(home, c.content);
+    EXPECT_EQ(read.result, 1);
+    EXPECT_EQ(read.err, c.err);
+    EXPECT_EQ(root.language, c.language);
+    EXPECT_EQ(root.speed, c.speed);
+    EXPECT_EQ(root.device, c.device);
+    EXPECT_EQ(root.format, c.format);
+    EXPECT_EQ(root.savename, c.savename);
+}
+
+const std::string dev = "/dev/ttyS1";
+const std::string x80(80, 'x');
+
+// Defaults unless a case says otherwise: English, 38400, /dev/ttyS1, ASCII, no file name.
+INSTANTIATE_TEST_SUITE_P(Preferences, ReadValues,
+    testing::Values(read_case { "Empty", "", 1, 38400, dev, 0, "", "" },
+        read_case { "CommentsOnly", ";x: y\n\n;\n", 1, 38400, dev, 0, "", "" },
+        read_case { "LowerCaseKeyword", "language: Deutsch\n", 1, 38400, dev, 0, "",
+            "Error in line 1: Wrong keyword:\n  language: Deutsch\n" },
+        read_case { "BlankBeforeColon", "Language :Deutsch\n", 1, 38400, dev, 0, "",
+            "Error in line 1: Wrong keyword:\n  Language :Deutsch\n" },
+        read_case { "LeadingBlank", " Speed: 9600\n", 1, 38400, dev, 0, "",
+            "Error in line 1: Wrong keyword:\n   Speed: 9600\n" },
+        read_case { "NoColon", "Language Deutsch\n", 1, 38400, dev, 0, "",
+            "Error in line 1: No colon found\n" },
+        read_case { "OnlyCarriageReturn", "\r\n", 1, 38400, dev, 0, "",
+            "Error in line 1: No colon found\n" },
+        read_case { "LanguageCapitals", "Language: ITALIANO\n", 4, 38400, dev, 0, "", "" },
+        read_case { "LanguageTailIgnored", "Language:Italiano (it)\n", 4, 38400, dev, 0, "", "" },
+        read_case { "LanguageAfterTab", "Language: \tespa\xF1ol\r\n", 3, 38400, dev, 0, "", "" },
+        read_case { "LanguageOnlyAsciiFolded",
+            "Language: FRAN\xE7"
+            "AIS\n",
+            2, 38400, dev, 0, "", "" },
+        read_case { "LanguageLatinCapitalNotFolded",
+            "Language: FRAN\xC7"
+            "AIS\n",
+            1, 38400, dev, 0, "",
+            "Error in line 1: Language not recognised: FRAN\xC7"
+            "AIS\n" },
+        read_case { "SpeedDecimal", "Speed: 9600.0\n", 1, 9600, dev, 0, "", "" },
+        read_case { "SpeedExponent", "Speed:9.6e3\r\n", 1, 9600, dev, 0, "", "" },
+        read_case {
+            "SpeedSinglePrecision", "Speed: 9600\nSpeed: 38400.001\n", 1, 38400, dev, 0, "", "" },
+        read_case { "SpeedBeyondSinglePrecision", "Speed: 9600\nSpeed: 38400.002\n", 1, 9600, dev,
+            0, "", "Error in line 2: Wrong Speed:  38400.002\n" },
+        read_case { "SpeedNotInTable", "Speed: 500\n", 1, 38400, dev, 0, "",
+            "Error in line 1: Wrong Speed:  500\n" },
+        read_case { "SpeedNoNumber", "Speed:fast\n", 1, 38400, dev, 0, "",
+            "Error in line 1: Wrong Speed: fast\n" },
+        read_case {
+            "SpeedLastLineWins", "Speed: 1200\nSpeed: 115200\n", 1, 115200, dev, 0, "", "" },
+        read_case { "SpeedLastLineOpen", "Speed: 500", 1, 38400, dev, 0, "",
+            "Error in line 1: Wrong Speed:  500" },
+        read_case { "DeviceFirstWord", "Device: /dev/ttyS0 # serial port\n", 1, 38400, "/dev/ttyS0",
+            0, "", "" },
+        read_case { "DeviceEmpty", "Device:\nDevice: \t \n", 1, 38400, dev, 0, "", "" },
+        read_case { "DeviceKeepsCarriageReturn", "Device: /dev/ttyUSB0\r\n", 1, 38400,
+            "/dev/ttyUSB0\r", 0, "", "" },
+        read_case {
+            "DeviceCutTo80", "Device: " + std::string(100, 'x') + "\n", 1, 38400, x80, 0, "", "" },
+        read_case { "FilenameFirstWord", "Filename: /home/user/my scans.rtf\n", 1, 38400, dev, 0,
+            "/home/user/my", "" },
+        read_case { "FormatCase", "Save as: RTF\n", 1, 38400, dev, 1, "", "" },
+        read_case { "FormatPrefix", "Save as:\tlatex2e\r\n", 1, 38400, dev, 2, "", "" },
+        read_case { "FormatUnknown", "Save as: rtf\nSave as:  doc\n", 1, 38400, dev, 1, "",
+            "Error in line 2: Format unknown: doc\n" },
+        read_case { "FormatShort", "Save as: a\n", 1, 38400, dev, 0, "",
+            "Error in line 1: Format unknown: a\n" },
+        read_case { "LinesCountCommentsAndEmptyLines", ";comment\n\nColour: red\n", 1, 38400, dev,
+            0, "", "Error in line 3: Wrong keyword:\n  Colour: red\n" },
+        read_case { "LongLineInTwoPieces", "Device: " + std::string(192, 'x') + "\nColour: red\n",
+            1, 38400, x80, 0, "",
+            "Error in line 2: No colon found\nError in line 3: Wrong keyword:\n  Colour: "
+            "red\n" },
+        read_case { "FilenameOf149", "Filename: " + std::string(149, 'f') + "\n", 1, 38400, dev, 0,
+            std::string(149, 'f'), "" },
+        read_case { "FilenameOf150", "Filename: " + std::string(150, 'f') + "\n", 1, 38400, dev, 0,
+            std::string(149, 'f'), "Error in line 2: No colon found\n" },
+        read_case { "ColonAfterFirstByteOfPiece",
+            "Filename: " + std::string(149, 'f') + "Speed: 9600\n", 1, 9600, dev, 0,
+            std::string(149, 'f'), "" }),
+    [](const testing::TestParamInfo<read_case>& info) { return std::string(info.param.name); });
+
+TEST(Preferences, MissingFileGivesTheNoticeAndKeepsTheDefaults)
+{
+    temp_home home;
+    start_up(home);
+    int result = 1;
+    std::string err = capture_stderr([&] { result = ReadPreferences(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(
+        err, "Settings can not be loaded: " + home.rc() + "\nStarting with default values.\n");
+    EXPECT_EQ(root.speed, 38400);
+    EXPECT_STREQ(root.device, "/dev/ttyS1");
+}
+
+TEST(Preferences, LanguageLineSwitchesTheMessagesOfLaterLines)
+{
+    temp_home home;
+    read_result read = read_file_text(home,
+        "Speed: 500\nLanguage: Italiano\nSpeed: 600\n"
+        "Language: Klingon\n");
+    EXPECT_EQ(root.language, 4);
+    EXPECT_EQ(read.err,
+        std::string("Error in line 1: Wrong Speed:  500\n") + terrorline[4] + " 3: "
+            + twrongspeed[4] + ":  600\n" + terrorline[4] + " 4: " + twronglang[4] + ": Klingon\n");
+}
+
+TEST(Preferences, SaveWritesTheFiveLines)
+{
+    temp_home home;
+    start_up(home);
+    SavePreferences();
+    EXPECT_EQ(read_bytes(home.rc()), default_file);
+
+    root.language = 2;
+    root.speed = 115200;
+    set_device("/dev/ttyUSB0");
+    root.format = 2;
+    set_savename("/home/user/my scans.tex");
+    write_bytes(home.rc(), ";old comment\nColour: red\nSpeed: 300\nSpeed: 300\n");
+    std::string err = capture_stderr(SavePreferences);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(read_bytes(home.rc()),
+        "Language: Fran\xE7"
+        "ais\nSpeed: 115200\nDevice: /dev/ttyUSB0\nSave as: "
+        "latex\nFilename: /home/user/my scans.tex\n");
+    EXPECT_EQ(home.entries(), std::vector<std::string> { ".qxrc" });
+}
+
+TEST(Preferences, SavedFileReadsBackAsFarAsTheValuesAllow)
+{
+    temp_home home;
+    start_up(home);
+    for (int language = 0; language < language_count; ++language) {
+        root.language = language;
+        root.speed = 1200;
+        set_device("");
+        root.format = 1;
+        set_savename("/tmp/a b.rtf");
+        SavePreferences();
+        SetDefaultPreferences();
+        root.format = 0;
+        set_savename("");
+        std::string err = capture_stderr([] { EXPECT_EQ(ReadPreferences(), 1); });
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(root.language, language);
+        EXPECT_EQ(root.speed, 1200);
+        EXPECT_STREQ(root.device, "/dev/ttyS1"); // the empty device was not taken
+        EXPECT_EQ(root.format, 1);
+        EXPECT_STREQ(root.savename, "/tmp/a");
+    }
+}
+
+TEST(Preferences, SaveThatCannotReplaceTheFileReportsAndLeavesNoTrace)
+{
+    temp_home home;
+    start_up(home);
+    ASSERT_EQ(mkdir(home.rc().c_str(), 0755), 0);
+    write_bytes(home.rc() + "/keep", "x");
+    EXPECT_EQ(capture_stderr(SavePreferences), "Settings could not be saved: " + home.rc() + "\n");
+    EXPECT_EQ(read_bytes(home.rc() + "/keep"), "x");
+    EXPECT_EQ(home.entries(), std::vector<std::string> { ".qxrc" });
+
+    std::string missing = home.file("gone");
+    setenv("HOME", missing.c_str(), 1);
+    EXPECT_EQ(
+        capture_stderr(SavePreferences), "Settings could not be saved: " + missing + "/.qxrc\n");
+    EXPECT_NE(access(missing.c_str(), F_OK), 0);
+}
+
+TEST(Preferences, SaveOnAFullDiskKeepsTheOldFile)
+{
+    temp_home home;
+    const std::string old = ";mine\nSpeed: 9600\n";
+    write_bytes(home.rc(), old);
+    for (long limit : { 0L, 20L }) {
+        run_setup setup;
+        setup.home = home.path;
+        setup.file_size_limit = limit;
+        program_run run = run_in_child(
+            [] {
+                reset_root();
+                setup_data();
+                SetDefaultPreferences();
+                SavePreferences();
+            },
+            setup);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "Settings could not be saved: " + home.rc() + "\n") << limit;
+        EXPECT_EQ(read_bytes(home.rc()), old);
+        EXPECT_EQ(home.entries(), std::vector<std::string> { ".qxrc" });
+    }
+}
+
+TEST(Preferences, SaveKeepsALinkedFileAndItsMode)
+{
+    temp_home home;
+    start_up(home);
+    std::string target = home.file("dotfiles");
+    ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
+    target += "/qxrc";
+    write_bytes(target, "Speed: 300\n");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(symlink(target.c_str(), home.rc().c_str()), 0);
+    SavePreferences();
+    struct stat link, file;
+    ASSERT_EQ(lstat(home.rc().c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    ASSERT_EQ(stat(target.c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_bytes(target), default_file);
+}
+
+TEST(Preferences, PathFallsBackToThePasswordEntry)
+{
+    const std::string fallback = passwd_home() + "/.qxrc";
+    struct path_case {
+        std::optional<std::string> home;
+        std::string path;
+    };
+    const path_case cases[] = {
+        { "/home/user", "/home/user/.qxrc" },
+        { "", "/.qxrc" },
+        { std::string(4088, 'h'), std::string(4088, 'h') + "/.qxrc" },
+        { std::string(4089, 'h'), fallback },
+        { std::string(5000, 'h'), fallback },
+        { std::nullopt, fallback },
+    };
+    for (const path_case& c : cases) {
+        if (c.home)
+            setenv("HOME", c.home->c_str(), 1);
+        else
+            unsetenv("HOME");
+        char* path = preferences_path();
+        EXPECT_EQ(path, c.path) << (c.home ? c.home->size() : 0);
+        g_free(path);
+    }
+}
+
+TEST(Preferences, NoHomeAtAllReportsBothWaysAndWritesNothing)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs to change to a user without a password entry";
+    uid_t stranger = 54321;
+    while (getpwuid(stranger))
+        ++stranger;
+    temp_home cwd;
+    ASSERT_EQ(chmod(cwd.path.c_str(), 0777), 0);
+    run_setup setup;
+    setup.uid = static_cast<int>(stranger);
+    program_run run = run_in_child(
+        [&] {
+            if (chdir(cwd.path.c_str()) != 0)
+                _exit(3);
+            reset_root();
+            setup_data();
+            SetDefaultPreferences();
+            std::printf("%d", ReadPreferences());
+            SavePreferences();
+        },
+        setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0");
+    EXPECT_EQ(run.err,
+        "Settings can not be loaded: \nStarting with default values.\n"
+        "Settings could not be saved: \n");
+    EXPECT_TRUE(cwd.entries().empty());
+}
