@@ -615,7 +615,7 @@ message_table texit_title = {
 message_table texit_s1 = {
     "Daten noch nicht gespeichert!",
     "Data not yet saved!",
-    "Donn\xE9" "es pas encore enregistr\xE9" "es !",
+    "Les donn\xE9" "es n'ont pas encore \xE9t\xE9 enregistr\xE9" "es !",
     "\xA1Los datos a\xFAn no se han guardado!",
     "Dati non ancora salvati!",
 };
@@ -637,11 +637,16 @@ message_table tclear_title = {
 };
 
 message_table tclear_s1 = {
-    "Sind Sie sicher, da\xDF der Speicher des\nQUILLEXs gel\xF6scht werden soll?",
-    "Are you sure you want to erase\nall data stored in the QUILLEX?",
-    "Etes-vous s\xFBr de vouloir supprimer toutes les donn\xE9" "es\nsauvegard\xE9" "es dans le QUILLEX ?",
-    "\xBF" "Est\xE1 seguro de que los datos grabados\nen el QUILLEX ha de ser borrados?",
-    "Siete certi? Volete eliminare\ntutti dati salvati in QUILLEX?",
+    "Sind Sie sicher, da\xDF der Speicher des\n"
+    "QUILLEXs gel\xF6scht werden soll?",
+    "Are you sure you want to erase\n"
+    "all data stored in the QUILLEX?",
+    "Etes-vous s\xFBr de vouloir supprimer toutes les donn\xE9" "es\n"
+    "sauvegard\xE9" "es dans le QUILLEX ?",
+    "\xBF" "Est\xE1 seguro de que los datos grabados\n"
+    "en el QUILLEX ha de ser borrados?",
+    "Siete certi? Volete eliminare\n"
+    "tutti dati salvati in QUILLEX?",
 };
 
 message_table tclear_info = {
@@ -669,19 +674,29 @@ message_table tcr_s1 = {
 };
 
 message_table tcr_s2 = {
-    "(C) 2026 die qxlink-Entwickler\nhttps://qxlink.example.org",
-    "(C) 2026 the qxlink developers\nhttps://qxlink.example.org",
-    "(C) 2026 les d\xE9veloppeurs de qxlink\nhttps://qxlink.example.org",
-    "(C) 2026 los desarrolladores de qxlink\nhttps://qxlink.example.org",
-    "(C) 2026 gli sviluppatori di qxlink\nhttps://qxlink.example.org",
+    "(C) 2026 die qxlink-Entwickler\n"
+    "https://qxlink.example.org",
+    "(C) 2026 the qxlink developers\n"
+    "https://qxlink.example.org",
+    "(C) 2026 les d\xE9veloppeurs de qxlink\n"
+    "https://qxlink.example.org",
+    "(C) 2026 los desarrolladores de qxlink\n"
+    "https://qxlink.example.org",
+    "(C) 2026 gli sviluppatori di qxlink\n"
+    "https://qxlink.example.org",
 };
 
 message_table tcr_s3 = {
-    "Diese Software verwendet das Gimp Toolkit gtk+ (https://www.gtk.org)\n und die GNU C-Bibliothek (https://www.gnu.org/software/libc/).",
-    "This software uses the Gimp Toolkit gtk+ (https://www.gtk.org)\nand the GNU C library (https://www.gnu.org/software/libc/).",
-    "Ce logiciel utilise le Gimp Toolkit gtk+ (https://www.gtk.org)\net la biblioth\xE8que C GNU (https://www.gnu.org/software/libc/).",
-    "Este software utiliza el Gimp Toolkit gtk+ (https://www.gtk.org)\ny la biblioteca C de GNU (https://www.gnu.org/software/libc/).",
-    "Questo software utilizza il Gimp Toolkit gtk+ (https://www.gtk.org)\ne la libreria C GNU (https://www.gnu.org/software/libc/).",
+    "Diese Software verwendet das Gimp Toolkit gtk+ (https://www.gtk.org).\n"
+    " Sie verwendet au\xDF" "erdem die GNU C-Bibliothek (https://www.gnu.org/software/libc/).",
+    "This software uses the Gimp Toolkit gtk+ (https://www.gtk.org).\n"
+    "It also uses the GNU C library (https://www.gnu.org/software/libc/).",
+    "Ce logiciel utilise le Gimp Toolkit gtk+ (https://www.gtk.org).\n"
+    "Il utilise aussi la biblioth\xE8que C GNU (https://www.gnu.org/software/libc/).",
+    "Este software utiliza el Gimp Toolkit gtk+ (https://www.gtk.org).\n"
+    "Tambi\xE9n utiliza la biblioteca C de GNU (https://www.gnu.org/software/libc/).",
+    "Questo software utilizza il Gimp Toolkit gtk+ (https://www.gtk.org).\n"
+    "Utilizza inoltre la libreria C GNU (https://www.gnu.org/software/libc/).",
 };
 
 message_table toption = {
@@ -751,7 +766,7 @@ message_table tover_title = {
 message_table tover_s1 = {
     "Daten noch nicht gespeichert!",
     "Data not yet saved!",
-    "Donn\xE9" "es pas encore enregistr\xE9" "es !",
+    "Les donn\xE9" "es n'ont pas encore \xE9t\xE9 enregistr\xE9" "es !",
     "\xA1Los datos a\xFAn no se han guardado!",
     "Dati non ancora salvati!",
 };

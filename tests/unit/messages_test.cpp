@@ -303,11 +303,16 @@ const fixed_texts given_texts[] = {
           "el nombre propuesto.",
           "file datto."}},
         {"tclear_s1", &tclear_s1,
-         {"Sind Sie sicher, da\xDF der Speicher des\nQUILLEXs gel\xF6scht werden soll?",
-          "Are you sure you want to erase\nall data stored in the QUILLEX?",
-          "Etes-vous s\xFBr de vouloir supprimer toutes les donn\xE9" "es\nsauvegard\xE9" "es dans le QUILLEX ?",
-          "\xBF" "Est\xE1 seguro de que los datos grabados\nen el QUILLEX ha de ser borrados?",
-          "Siete certi? Volete eliminare\ntutti dati salvati in QUILLEX?"}},
+         {"Sind Sie sicher, da\xDF der Speicher des\n"
+          "QUILLEXs gel\xF6scht werden soll?",
+          "Are you sure you want to erase\n"
+          "all data stored in the QUILLEX?",
+          "Etes-vous s\xFBr de vouloir supprimer toutes les donn\xE9" "es\n"
+          "sauvegard\xE9" "es dans le QUILLEX ?",
+          "\xBF" "Est\xE1 seguro de que los datos grabados\n"
+          "en el QUILLEX ha de ser borrados?",
+          "Siete certi? Volete eliminare\n"
+          "tutti dati salvati in QUILLEX?"}},
         {"tcr_s1", &tcr_s1,
          {"QUILLEX f\xFCr Linux Version %s",
           "QUILLEX for Linux version %s",
