@@ -186,16 +186,13 @@ int write_all(int fd, const std::string& text)
 
 // Writes `text` to a new file beside `target` and renames it over `target`. 1 on
 // success; on failure the temporary file is gone and `target` is unchanged.
-int replace_file(const std::string& target, const std::string& text)
+int replace_file(const std::string& target, const std::string& text, const struct stat* old)
 {
     std::string temporary = target + ".XXXXXX";
     int fd = g_mkstemp_full(temporary.data(), O_WRONLY, 0666);
     if (fd < 0)
         return 0;
-    struct stat old;
-    int ok = 1;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    int ok = !old || ::fchmod(fd, old->st_mode & 07777) == 0;
     ok = ok && write_all(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
@@ -204,13 +201,35 @@ int replace_file(const std::string& target, const std::string& text)
     return ok;
 }
 
-// The file the path names: through a symbolic link, its target.
+// A target that is no regular file (a link to /dev/null, a pipe) is written as it is:
+// replacing it would put a file where the user put a device.
+int write_in_place(const std::string& target, const std::string& text)
+{
+    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0)
+        return 0;
+    int ok = write_all(fd, text);
+    return (::close(fd) == 0) && ok;
+}
+
+// The file the path names: through symbolic links, their target.
 std::string resolved(const char* path)
 {
     char* real = realpath(path, nullptr);
     std::string result(real ? real : path);
     std::free(real);
     return result;
+}
+
+int save_to(const char* path, const std::string& text)
+{
+    std::string target = resolved(path);
+    struct stat old;
+    if (::stat(target.c_str(), &old) != 0)
+        return replace_file(target, text, nullptr);
+    if (S_ISREG(old.st_mode))
+        return replace_file(target, text, &old);
+    return write_in_place(target, text);
 }
 
 } // namespace
@@ -247,7 +266,7 @@ int ReadPreferences()
 void SavePreferences()
 {
     char* path = preferences_path();
-    if (!path[0] || !replace_file(resolved(path), preferences_text()))
+    if (!path[0] || !save_to(path, preferences_text()))
         console_printf(stderr, "%s: %s\n", msg(tprefsaveerr), path);
     g_free(path);
 }

@@ -41,7 +41,6 @@ program_run run_in(
 void parse(std::vector<std::string> args)
 {
     reset_root();
-    setup_data();
     SetDefaultPreferences();
     args.insert(args.begin(), "qxlink");
     std::vector<char*> argv;

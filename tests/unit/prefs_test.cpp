@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <thread>
 
 #include "app/latin1.h"
 #include "app/messages.h"
@@ -22,7 +24,6 @@ void start_up(const temp_home& home)
 {
     setenv("HOME", home.path.c_str(), 1);
     reset_root();
-    setup_data();
     SetDefaultPreferences();
 }
 
@@ -287,6 +288,29 @@ TEST(Preferences, SaveKeepsALinkedFileAndItsMode)
     ASSERT_EQ(stat(target.c_str(), &file), 0);
     EXPECT_EQ(file.st_mode & 07777, 0640u);
     EXPECT_EQ(read_bytes(target), default_file);
+}
+
+TEST(Preferences, SaveWritesThroughALinkToAPipeInsteadOfReplacingIt)
+{
+    temp_home home;
+    start_up(home);
+    std::string pipe = home.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(pipe.c_str(), home.rc().c_str()), 0);
+    std::string received;
+    std::thread reader([&] { received = read_bytes(pipe); });
+    std::string err = capture_stderr(SavePreferences);
+    // Should the save not have opened the pipe, this lets the reader end.
+    int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        close(fd);
+    reader.join();
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(received, default_file);
+    struct stat file;
+    ASSERT_EQ(lstat(pipe.c_str(), &file), 0);
+    EXPECT_TRUE(S_ISFIFO(file.st_mode));
+    EXPECT_EQ(home.entries().size(), 2u);
 }
 
 TEST(Preferences, PathFallsBackToThePasswordEntry)
