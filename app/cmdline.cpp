@@ -7,6 +7,7 @@
 #include <getopt.h>
 #include <glib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +38,15 @@ const option option_table[] = {
     { nullptr, 0, nullptr, 0 },
 };
 
+// The message in the terminal's character set, then the argument as the user typed it:
+// it is in that character set already.
+void report(message_table& table, const char* argument, const char* end)
+{
+    console_printf(stderr, "%s: ", msg(table));
+    std::fputs(argument, stderr);
+    std::fputs(end, stderr);
+}
+
 void take_speed(const char* value)
 {
     long number = std::atol(value);
@@ -46,7 +56,7 @@ void take_speed(const char* value)
             return;
         }
     }
-    console_printf(stderr, "%s: %s", msg(twrongspeed), value);
+    report(twrongspeed, value, "");
     std::exit(1);
 }
 
@@ -59,14 +69,14 @@ void take_format(const char* value)
             return;
         }
     }
-    console_printf(stderr, "%s: %s", msg(twrongformat), value);
+    report(twrongformat, value, "");
     std::exit(1);
 }
 
 // The argument getopt has just passed over is the one it rejected.
 [[noreturn]] void reject(char** argv)
 {
-    console_printf(stderr, "%s: %s\n", msg(toption), argv[optind - 1]);
+    report(toption, argv[optind - 1], "\n");
     print_usage(stderr);
     std::exit(1);
 }

@@ -247,7 +247,9 @@ int ReadPreferences()
     char* path = preferences_path();
     FILE* file = path[0] ? std::fopen(path, "r") : nullptr;
     if (!file) {
-        console_printf(stderr, "%s %s\n%s\n", msg(tnopreffile1), path, msg(tnopreffile2));
+        console_printf(stderr, "%s ", msg(tnopreffile1));
+        std::fputs(path, stderr);
+        console_printf(stderr, "\n%s\n", msg(tnopreffile2));
         g_free(path);
         return 0;
     }
@@ -266,7 +268,10 @@ int ReadPreferences()
 void SavePreferences()
 {
     char* path = preferences_path();
-    if (!path[0] || !save_to(path, preferences_text()))
-        console_printf(stderr, "%s: %s\n", msg(tprefsaveerr), path);
+    if (!path[0] || !save_to(path, preferences_text())) {
+        console_printf(stderr, "%s: ", msg(tprefsaveerr));
+        std::fputs(path, stderr);
+        std::fputs("\n", stderr);
+    }
     g_free(path);
 }

@@ -3,6 +3,7 @@
 
 #include <getopt.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -253,6 +254,25 @@ TEST(CommandLine, TerminalTextFollowsTheLocaleCharacterSet)
             c.language_line
                 + "Language: FRAN\xC7"
                   "AIS\n");
+    }
+}
+
+TEST(CommandLine, ArgumentsAndPathsAreShownAsTyped)
+{
+    // Both already are in the terminal's character set: neither is converted again.
+    temp_home parent;
+    std::string home = parent.file("jos\xC3\xA9");
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    for (const char* locale : { "C", "C.UTF-8" }) {
+        run_setup setup;
+        setup.home = home;
+        setup.locale = locale;
+        program_run run = run_qxlink({ "-f", "\xC3\xA9t\xC3\xA9" }, setup);
+        EXPECT_EQ(run.err,
+            "Settings can not be loaded: " + home
+                + "/.qxrc\nStarting with default values.\n"
+                  "Format unknown: \xC3\xA9t\xC3\xA9")
+            << locale;
     }
 }
 
