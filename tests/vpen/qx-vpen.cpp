@@ -26,7 +26,7 @@
 //         lead=I:BB[:K]      packet I led by byte BB, first K sendings
 //         count=I:N[:K]      packet I announcing N pairs (N >= 128: oversize), K sendings
 //         silent-after=I     nothing more after packet I is acknowledged
-//         vanish-after=I     the line vanishes right after packet I is sent
+//         vanish-after=I     the line vanishes when packet I is acknowledged
 //     --log FILE         on exit, one line per byte on the line:
 //                        "SECONDS DIR 0xHH BAUD", SECONDS since the pen started, DIR "pc"
 //                        for a byte the program wrote or "pen" for one the pen sent,

@@ -295,11 +295,10 @@ struct VirtualPen::Impl {
     }
 
     // The bytes of one sending of the current packet, faults applied.
-    std::vector<unsigned char> packet_sending(int* vanish_after)
+    std::vector<unsigned char> packet_sending()
     {
         std::lock_guard lock(mutex);
         int sending = ++sendings[packet];
-        *vanish_after = faults.vanish_after_packet;
         std::vector<unsigned char> bytes = packet_bytes(scans[static_cast<size_t>(packet)]);
         for (const PacketFault& fault : faults.packets) {
             if (fault.packet != packet || sending > fault.sendings)
@@ -350,12 +349,9 @@ struct VirtualPen::Impl {
             state = State::idle;
             return;
         }
-        int vanish_after;
-        std::vector<unsigned char> bytes = packet_sending(&vanish_after);
+        std::vector<unsigned char> bytes = packet_sending();
         send(bytes);
         state = State::awaiting_ack;
-        if (vanish_after == packet)
-            close_line();
     }
 
     void command(unsigned char byte)
@@ -420,9 +416,15 @@ struct VirtualPen::Impl {
     void acknowledgement(unsigned char byte)
     {
         int quiet_after;
+        int vanish_after;
         {
             std::lock_guard lock(mutex);
             quiet_after = faults.silent_after_packet;
+            vanish_after = faults.vanish_after_packet;
+        }
+        if (byte == 0x05 && vanish_after == packet) {
+            close_line();
+            return;
         }
         if (byte == 0x05) {
             if (quiet_after == packet) {

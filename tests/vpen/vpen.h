@@ -91,7 +91,10 @@ struct Faults {
     int settings_reply_length = 9; // bytes of the settings reply sent (0..9)
     std::vector<PacketFault> packets;
     int silent_after_packet = -1; // after this packet is acknowledged, nothing more is sent
-    int vanish_after_packet = -1; // the master is closed right after this packet is sent
+    // The master is closed when the ACK of this packet arrives: the program's next read
+    // finds the line gone. (Closed right after a sending, the packet would be lost: a
+    // hang-up discards what the slave has not read.)
+    int vanish_after_packet = -1;
 };
 
 // One byte on the line.
