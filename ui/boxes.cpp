@@ -108,9 +108,8 @@ int Sicher(const char* title, const char* line1, const char* line2, const char* 
     const char* no_label)
 {
     question_dialog question = { nullptr, 0, nullptr };
-    question.dialog = dialog_new();
+    question.dialog = modal_dialog_new();
     set_content_border(question.dialog);
-    gtk_grab_add(question.dialog);
     if (title)
         set_latin1_title(question.dialog, title);
     add_lines(question.dialog, line1, line2, nullptr);

@@ -1,4 +1,123 @@
-// Placeholder until the PC configuration dialog is built.
+// The PC configuration dialog.
+
 #include "ui/pc_config.h"
-void ConfigurePC(gpointer, guint, GtkWidget*) {}
-int language_from_name(const char*) { return 0; }
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/messages.h"
+#include "app/state.h"
+#include "ui/menu.h"
+#include "ui/widgets.h"
+
+namespace {
+
+// The dialog's widgets, shared by its handlers; freed by its "destroy" handler.
+struct pc_config_dialog {
+    GtkWidget* dialog;
+    GtkWidget* language_combo;
+    GtkWidget* device_combo;
+    GtkWidget* speed_combo;
+};
+
+const char* const device_choices[] = { "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3" };
+
+void pc_config_apply(GtkWidget*, gpointer data)
+{
+    pc_config_dialog* record = static_cast<pc_config_dialog*>(data);
+    int language = language_from_name(combo_text(record->language_combo).c_str());
+    if (language != root.language) {
+        root.language = language;
+        ExchangeMenubar();
+    }
+    set_device(combo_text(record->device_combo).c_str());
+    root.speed = int(std::strtol(combo_text(record->speed_combo).c_str(), nullptr, 10));
+    gtk_widget_destroy(record->dialog);
+}
+
+void pc_config_cancel(GtkWidget*, gpointer data)
+{
+    gtk_widget_destroy(static_cast<pc_config_dialog*>(data)->dialog);
+}
+
+gboolean pc_config_delete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    pc_config_apply(nullptr, data);
+    return TRUE;
+}
+
+void pc_config_destroyed(GtkWidget*, gpointer data)
+{
+    pc_config_dialog* record = static_cast<pc_config_dialog*>(data);
+    gtk_grab_remove(record->dialog);
+    g_free(record);
+}
+
+GtkWidget* language_combo_new()
+{
+    GtkWidget* combo = gtk_combo_box_text_new();
+    combo_fill(combo, tlanguages, language_count, tlanguages[root.language]);
+    return combo;
+}
+
+GtkWidget* device_combo_new()
+{
+    GtkWidget* combo = gtk_combo_box_text_new_with_entry();
+    combo_fill(combo, device_choices, 4, root.device);
+    return combo;
+}
+
+GtkWidget* speed_combo_new()
+{
+    char speeds[speed_count][12];
+    const char* texts[speed_count];
+    for (int i = 0; i < speed_count; ++i) {
+        g_snprintf(speeds[i], sizeof speeds[i], "%d", get_speed(i));
+        texts[i] = speeds[i];
+    }
+    char current[12];
+    g_snprintf(current, sizeof current, "%d", root.speed);
+    GtkWidget* combo = gtk_combo_box_text_new();
+    combo_fill(combo, texts, speed_count, current);
+    return combo;
+}
+
+void add_button(pc_config_dialog* record, const char* label, GCallback handler)
+{
+    GtkWidget* button = latin1_button(label);
+    g_signal_connect(button, "clicked", handler, record);
+    add_action_button(record->dialog, button);
+}
+
+} // namespace
+
+void ConfigurePC(gpointer, guint, GtkWidget*)
+{
+    pc_config_dialog* record = g_new0(pc_config_dialog, 1);
+    record->dialog = modal_dialog_new();
+    set_latin1_title(record->dialog, msg(tpcconfig));
+    g_signal_connect(record->dialog, "delete-event", G_CALLBACK(pc_config_delete), record);
+    g_signal_connect(record->dialog, "destroy", G_CALLBACK(pc_config_destroyed), record);
+    GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(record->dialog));
+    gtk_container_set_border_width(GTK_CONTAINER(content), 5);
+
+    record->language_combo = language_combo_new();
+    add_config_row(record->dialog, msg(tpcconfiglang), record->language_combo);
+    record->device_combo = device_combo_new();
+    add_config_row(record->dialog, msg(tpcconfigdevice), record->device_combo);
+    record->speed_combo = speed_combo_new();
+    add_config_row(record->dialog, msg(tpcconfigspeed), record->speed_combo);
+
+    add_button(record, msg(tOK), G_CALLBACK(pc_config_apply));
+    add_button(record, msg(tCancel), G_CALLBACK(pc_config_cancel));
+    gtk_widget_show(record->dialog);
+}
+
+int language_from_name(const char* text)
+{
+    for (int i = 0; i < language_count; ++i)
+        if (std::strncmp(tlanguages[i], text, std::strlen(tlanguages[i])) == 0)
+            return i;
+    return 0;
+}

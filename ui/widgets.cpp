@@ -34,6 +34,8 @@ GtkWidget* dialog_new()
 GtkWidget* modal_dialog_new()
 {
     GtkWidget* dialog = dialog_new();
+    // The toolkit inspects the grabbing window's surface, which only a realized one has.
+    gtk_widget_realize(dialog);
     gtk_grab_add(dialog);
     return dialog;
 }

@@ -168,8 +168,8 @@ TEST_F(Boxes, OlderBoxClosedFirstReturnsOnlyAfterTheNewerBox)
 TEST_F(Boxes, BoxOpenedFromAModalDialogGivesTheGrabBack)
 {
     GtkWidget* dialog = gtk_dialog_new();
-    gtk_grab_add(dialog);
     gtk_widget_show(dialog);
+    gtk_grab_add(dialog);
     click_in_next_dialog("OK", dialog);
     show_error_and_wait("inner", nullptr, nullptr);
     EXPECT_EQ(gtk_grab_get_current(), dialog);
@@ -209,8 +209,8 @@ TEST(RenameButton, RelabelsOnlyAButtonWhoseChildIsALabel)
 {
     GtkWidget* labelled = gtk_button_new_with_label("OK");
     rename_button(labelled, "Speichern \xfc");
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(labelled)))),
-                 "Speichern \xc3\xbc");
+    EXPECT_STREQ(
+        gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(labelled)))), "Speichern \xc3\xbc");
 
     GtkWidget* framed = gtk_button_new();
     GtkWidget* image = gtk_image_new();

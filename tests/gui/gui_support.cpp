@@ -41,8 +41,8 @@ void note_new_toplevels()
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
-        g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, window_shown,
-                                   nullptr, nullptr);
+        g_signal_add_emission_hook(
+            g_signal_lookup("show", GTK_TYPE_WIDGET), 0, window_shown, nullptr, nullptr);
     }
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* item = toplevels; item; item = item->next)
@@ -69,7 +69,10 @@ void collect_labels(GtkWidget* widget, std::vector<std::string>* labels)
 struct pending_action {
     std::function<bool()> condition;
     std::function<void()> action;
+    guint source;
 };
+
+std::vector<guint> pending_sources;
 
 gboolean check_pending(gpointer data)
 {
@@ -82,7 +85,9 @@ gboolean check_pending(gpointer data)
 
 void delete_pending(gpointer data)
 {
-    delete static_cast<pending_action*>(data);
+    pending_action* pending = static_cast<pending_action*>(data);
+    std::erase(pending_sources, pending->source);
+    delete pending;
 }
 
 } // namespace
@@ -148,8 +153,17 @@ std::vector<std::string> dialog_buttons(GtkWidget* dialog)
 
 void when(std::function<bool()> condition, std::function<void()> action)
 {
-    auto* pending = new pending_action { std::move(condition), std::move(action) };
-    g_timeout_add_full(G_PRIORITY_DEFAULT, 10, check_pending, pending, delete_pending);
+    auto* pending = new pending_action { std::move(condition), std::move(action), 0 };
+    pending->source
+        = g_timeout_add_full(G_PRIORITY_DEFAULT, 10, check_pending, pending, delete_pending);
+    pending_sources.push_back(pending->source);
+}
+
+void cancel_pending()
+{
+    std::vector<guint> sources = pending_sources;
+    for (guint source : sources)
+        g_source_remove(source);
 }
 
 void on_next_dialog(std::function<void(GtkWidget*)> action, GtkWidget* except)
@@ -204,7 +218,63 @@ void close_test_window()
 
 void destroy_dialogs()
 {
+    cancel_pending();
     for (GtkWidget* dialog : open_dialogs())
         gtk_widget_destroy(dialog);
     run_for(20);
+}
+
+void send_key(GtkWidget* window, guint keyval, GdkModifierType state)
+{
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkKeymapKey* keys = nullptr;
+    gint key_count = 0;
+    gdk_keymap_get_entries_for_keyval(
+        gdk_keymap_get_for_display(display), keyval, &keys, &key_count);
+    GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+    // The press may destroy the window (Quit): the release then goes nowhere.
+    GdkWindow* target = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    for (GdkEventType type : { GDK_KEY_PRESS, GDK_KEY_RELEASE }) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(target));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.state = state;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = key_count ? keys[0].keycode : 0;
+        event->key.group = key_count ? keys[0].group : 0;
+        gdk_event_set_device(event, keyboard);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    g_object_unref(target);
+    g_free(keys);
+}
+
+namespace {
+
+gboolean run_start(gpointer data)
+{
+    (*static_cast<std::function<void()>*>(data))();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean guard_expired(gpointer data)
+{
+    *static_cast<bool*>(data) = true;
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+bool run_gtk_main(std::function<void()> start, int timeout_ms)
+{
+    bool expired = false;
+    guint guard = g_timeout_add(timeout_ms, guard_expired, &expired);
+    g_idle_add_full(G_PRIORITY_HIGH, run_start, &start, nullptr);
+    gtk_main();
+    if (!expired)
+        g_source_remove(guard);
+    return !expired;
 }

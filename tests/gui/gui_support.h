@@ -37,6 +37,9 @@ std::vector<std::string> dialog_buttons(GtkWidget* dialog);
 // Use it to answer a box that will wait in its own loop: set it up before the box opens.
 void when(std::function<bool()> condition, std::function<void()> action);
 
+// Drops every action of `when` that has not run yet.
+void cancel_pending();
+
 // Runs action on the newest dialog once a dialog other than `except` is open.
 void on_next_dialog(std::function<void(GtkWidget*)> action, GtkWidget* except = nullptr);
 
@@ -49,5 +52,13 @@ void fresh_root();
 void open_test_window();
 void close_test_window();
 
-// Destroys every visible dialog (the end of a test that left some open).
+// Drops pending actions and destroys every visible dialog (the end of a test or case).
 void destroy_dialogs();
+
+// Delivers a key press and release to a window as the toolkit's event loop would, e.g.
+// send_key(window, GDK_KEY_q, GDK_CONTROL_MASK) for an accelerator.
+void send_key(GtkWidget* window, guint keyval, GdkModifierType state);
+
+// Runs gtk_main with start called from an idle callback, until the program's code or
+// the test calls gtk_main_quit. A guard ends it after timeout_ms; false if it had to.
+bool run_gtk_main(std::function<void()> start, int timeout_ms = 30000);
