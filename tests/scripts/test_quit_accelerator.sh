@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The built program under the test's X display: Ctrl+Q in the main window ends it with
+# status 0 and writes the preferences back; the first start opens the PC configuration
+# dialog; without a display the program ends with status 1.
+# Usage: test_quit_accelerator.sh QXLINK QXVPEN SRCDIR (DISPLAY set by xvfb-run).
+set -u
+qxlink=$1
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+export NO_AT_BRIDGE=1
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Starts the program with HOME=$1, output to a file.
+start() {
+    HOME=$1 "$qxlink" >"$work/out" 2>&1 &
+    pid=$!
+}
+
+# Waits until the program has ended; its status in $status.
+finish() {
+    local waited=0
+    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        status=timeout
+    else
+        wait "$pid"
+        status=$?
+    fi
+    pid=
+}
+
+# The id of the first window named $1, or nothing after 30 s.
+find_window() {
+    timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+press() {
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool key --clearmodifiers "$2"
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "SKIP: no display (run under xvfb-run)"
+    exit 0
+fi
+
+# A regular start: the preferences file exists, so no dialog opens.
+home=$work/home
+mkdir -p "$home"
+printf 'Language: English\nSpeed: 9600\nDevice: /dev/ttyS3\n' >"$home/.qxrc"
+start "$home"
+window=$(find_window '^QUILLEX V')
+if [ -z "$window" ]; then
+    fail "the main window did not appear"
+else
+    press "$window" ctrl+q
+fi
+finish
+[ "$status" = 0 ] || fail "Ctrl+Q: status $status, expected 0"
+lines=$(grep -c . "$home/.qxrc")
+[ "$lines" = 5 ] || fail "preferences: $lines lines, expected 5"
+grep -q '^Speed: *9600' "$home/.qxrc" || fail "preferences lost the speed"
+grep -q '^Device: */dev/ttyS3' "$home/.qxrc" || fail "preferences lost the device"
+
+# The first start: no preferences file, so the PC configuration dialog opens at once,
+# over the main window. Escape closes it, which takes its values over like OK.
+first=$work/first
+mkdir -p "$first"
+start "$first"
+window=$(find_window '^QUILLEX V')
+dialog=$(find_window '^PC Configuration$')
+if [ -z "$window" ] || [ -z "$dialog" ]; then
+    fail "first start: main window '$window', PC dialog '$dialog'"
+else
+    press "$window" ctrl+q
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || fail "first start: Ctrl+Q reached the main window under the dialog"
+    press "$dialog" Escape
+    sleep 0.5
+    press "$window" ctrl+q
+fi
+finish
+[ "$status" = 0 ] || fail "first start: status $status, expected 0"
+[ -f "$first/.qxrc" ] && [ "$(grep -c . "$first/.qxrc")" = 5 ] \
+    || fail "first start: no five-line preferences file"
+
+# Without a display the toolkit cannot start.
+(unset DISPLAY; HOME=$home "$qxlink" >"$work/out" 2>&1)
+status=$?
+[ "$status" = 1 ] || fail "without a display: status $status, expected 1"
+
+[ $failures = 0 ] && echo "PASS"
+exit $((failures > 0))
