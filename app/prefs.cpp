@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <glib.h>
-#include <glib/gstdio.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
