@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -524,6 +525,8 @@ struct VirtualPen::Impl {
 
     void serve()
     {
+        // A line has no timer slack: keep the paced bytes close to their due times.
+        prctl(PR_SET_TIMERSLACK, 1000UL);
         while (running) {
             if (vanish_requested.exchange(false))
                 close_line();
