@@ -3,11 +3,9 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,6 +15,7 @@
 #include "app/latin1.h"
 #include "app/state.h"
 #include "export/export.h"
+#include "tests/unit/run_program.h"
 
 namespace {
 
@@ -82,28 +81,6 @@ bool have_tool(const char* name)
     return std::system(command.c_str()) == 0;
 }
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-struct temp_dir {
-    std::string path;
-    temp_dir()
-    {
-        char name[] = "/tmp/qx-consumer-XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~temp_dir()
-    {
-        std::string command = "rm -rf '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-};
-
 // The lines of a TeX log that report an error.
 std::string error_lines(const std::string& log)
 {
@@ -121,7 +98,7 @@ TEST(ExportConsumers, PdflatexCompilesTheLatexExport)
 {
     if (!have_tool("pdflatex"))
         GTEST_SKIP() << "pdflatex is not installed";
-    temp_dir dir;
+    temp_home dir;
     load_sample();
     root.format = 2;
     ASSERT_EQ(ExportText((dir.path + "/sample.tex").c_str(), nullptr), 1);
@@ -130,15 +107,15 @@ TEST(ExportConsumers, PdflatexCompilesTheLatexExport)
         + "' && pdflatex -interaction=nonstopmode -halt-on-error sample.tex"
           " >pdflatex.out 2>&1 </dev/null";
     int status = std::system(command.c_str());
-    std::string log = read_file(dir.path + "/sample.log");
-    EXPECT_EQ(status, 0) << read_file(dir.path + "/pdflatex.out");
+    std::string log = read_bytes(dir.path + "/sample.log");
+    EXPECT_EQ(status, 0) << read_bytes(dir.path + "/pdflatex.out");
     EXPECT_EQ(error_lines(log), "");
-    EXPECT_FALSE(read_file(dir.path + "/sample.pdf").empty());
+    EXPECT_FALSE(read_bytes(dir.path + "/sample.pdf").empty());
 
     if (have_tool("pdftotext")) {
         command = "cd '" + dir.path + "' && pdftotext -enc UTF-8 sample.pdf sample.txt";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        std::string words = read_file(dir.path + "/sample.txt");
+        std::string words = read_bytes(dir.path + "/sample.txt");
         for (const char* word : { "Small print:", "word29", "Mixed", "one line." })
             EXPECT_NE(words.find(word), std::string::npos) << word;
         EXPECT_NE(words.find(latin1_to_utf8("\xE4\xF6\xFC\xDF")), std::string::npos);
@@ -149,15 +126,15 @@ TEST(ExportConsumers, UnrtfReadsTheRtfExportBackToTheSameCharacters)
 {
     if (!have_tool("unrtf"))
         GTEST_SKIP() << "unrtf is not installed";
-    temp_dir dir;
+    temp_home dir;
     load_sample();
     root.format = 1;
     ASSERT_EQ(ExportText((dir.path + "/sample.rtf").c_str(), nullptr), 1);
 
     std::string command
         = "cd '" + dir.path + "' && unrtf --text sample.rtf >sample.txt 2>unrtf.err </dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << read_file(dir.path + "/unrtf.err");
-    std::string text = read_file(dir.path + "/sample.txt");
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_bytes(dir.path + "/unrtf.err");
+    std::string text = read_bytes(dir.path + "/sample.txt");
 
     // unrtf opens with comment lines ("### ...") closed by a line of dashes.
     size_t rule = text.find("\n-----------------\n");

@@ -10,12 +10,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/state.h"
 #include "export/export.h"
+#include "tests/unit/run_program.h"
 
 namespace {
 
@@ -72,14 +71,6 @@ std::string read_stream(FILE* file)
     return out;
 }
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // Exports in format to a stream that stays open; returns what was written.
 std::string export_stream(int format, int* result)
 {
@@ -90,20 +81,6 @@ std::string export_stream(int format, int* result)
     std::fclose(file);
     return out;
 }
-
-struct temp_dir {
-    std::string path;
-    temp_dir()
-    {
-        char name[] = "/tmp/qx-export-XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~temp_dir()
-    {
-        std::string command = "rm -rf '" + path + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-};
 
 bool exists(const std::string& path)
 {
@@ -191,20 +168,20 @@ TEST(Export, EachFormatByteForByteToAStream)
 
 TEST(Export, NamedFileIsReplacedAndRemembered)
 {
-    temp_dir dir;
+    temp_home dir;
     std::string path = dir.path + "/out.rtf";
-    std::ofstream(path) << std::string(1000, 'x');
+    write_bytes(path, std::string(1000, 'x'));
     load_class("ab\nc", '\2');
     root.format = rtf;
     EXPECT_EQ(ExportText(path.c_str(), nullptr), 1);
-    EXPECT_EQ(read_file(path), rtf_head + "\\fs24 ab" + rtf_par + "\\fs24 c" + rtf_tail);
+    EXPECT_EQ(read_bytes(path), rtf_head + "\\fs24 ab" + rtf_par + "\\fs24 c" + rtf_tail);
     EXPECT_STREQ(root.savename, path.c_str());
     EXPECT_EQ(root.unsaved, 0);
 }
 
 TEST(Export, UnknownFormatWritesNothingButRemembersTheName)
 {
-    temp_dir dir;
+    temp_home dir;
     std::string path = dir.path + "/out.txt";
     for (int format : { 3, -1 }) {
         load_class("ab", '\1');
@@ -230,7 +207,7 @@ TEST(Export, LongNameIsRememberedAsItsFirst4095Characters)
 
 TEST(Export, FileThatCannotBeOpenedIsNotCreated)
 {
-    temp_dir dir;
+    temp_home dir;
     std::string path = dir.path + "/missing/out.tex";
     for (int format : { ascii, rtf, latex }) {
         load_class("ab", '\1');
@@ -268,7 +245,7 @@ TEST(Export, FullDeviceFailsAndKeepsUnsaved)
 // where the writes started to fall short, without its trailer.
 TEST(Export, ShortWriteKeepsWhatWasWritten)
 {
-    temp_dir dir;
+    temp_home dir;
     std::string path = dir.path + "/cut.tex";
     const long limit = 20000;
     pid_t child = ::fork();
@@ -286,7 +263,7 @@ TEST(Export, ShortWriteKeepsWhatWasWritten)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::string written = read_file(path);
+    std::string written = read_bytes(path);
     ASSERT_EQ(written.size(), static_cast<size_t>(limit));
     EXPECT_EQ(written, (latex_head + "\\normalsize " + std::string(100000, 'q')).substr(0, limit));
 }
