@@ -96,9 +96,13 @@ std::string strip_trailing_slashes(std::string name)
 
 void enter_directory(save_dialog* record, const std::string& directory)
 {
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(record->selection), directory.c_str());
-    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(record->selection), "");
-    record->clear_name_pending = 1;
+    GtkFileChooser* selection = GTK_FILE_CHOOSER(record->selection);
+    gchar* folder = gtk_file_chooser_get_current_folder(selection);
+    // Only a real change of folder is announced, and only then is the name cleared again.
+    record->clear_name_pending = !folder || directory != folder;
+    g_free(folder);
+    gtk_file_chooser_set_current_folder(selection, directory.c_str());
+    gtk_file_chooser_set_current_name(selection, "");
 }
 
 // The name entry's completion may refill it once the new folder is there: clear it again.
@@ -175,6 +179,8 @@ void Save(gpointer, guint, GtkWidget*)
 {
     auto* record = g_new0(save_dialog, 1);
     record->selection = get_translated_file_selection();
+    // The chooser's inner widgets look at their windows when a grab begins.
+    gtk_widget_realize(record->selection);
     gtk_grab_add(record->selection);
     if (root.savename[0])
         preset_name(record->selection, root.savename);

@@ -1,0 +1,374 @@
+// The Save dialog: its preset, the step into directories, the overwrite question, the
+// export in each format and the message of a failed one.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/latin1.h"
+#include "app/state.h"
+#include "export/export.h"
+#include "tests/gui/pen_commands_support.h"
+#include "ui/save.h"
+
+namespace {
+
+class SaveDialog : public PenCommandTest {
+protected:
+    void SetUp() override
+    {
+        PenCommandTest::SetUp();
+        gchar* made = g_dir_make_tmp("qxsave-XXXXXX", nullptr);
+        ASSERT_NE(made, nullptr);
+        dir = made;
+        g_free(made);
+        hold_text("Gr\xfc\xdf"
+                  "e {aus} dem Stift\n",
+            1);
+    }
+    void TearDown() override
+    {
+        PenCommandTest::TearDown();
+        std::string command = "rm -rf '" + dir + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string path(const std::string& name) const
+    {
+        return dir + "/" + name;
+    }
+    std::string dir;
+};
+
+GtkWidget* chooser()
+{
+    for (GtkWidget* dialog : open_dialogs())
+        if (GTK_IS_FILE_CHOOSER(dialog))
+            return dialog;
+    return nullptr;
+}
+
+std::string current_folder(GtkWidget* selection)
+{
+    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(selection));
+    std::string result = folder ? folder : "";
+    g_free(folder);
+    return result;
+}
+
+std::string current_name(GtkWidget* selection)
+{
+    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(selection));
+    std::string result = name ? name : "";
+    g_free(name);
+    return result;
+}
+
+// The chooser has loaded folder (its answers lag behind a change until the loop ran).
+bool shows_folder(GtkWidget* selection, const std::string& folder)
+{
+    return run_until([&] { return current_folder(selection) == folder; });
+}
+
+GtkWidget* format_combo(GtkWidget* selection)
+{
+    GtkWidget* row = gtk_file_chooser_get_extra_widget(GTK_FILE_CHOOSER(selection));
+    GtkWidget* combo = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(row));
+    for (GList* child = children; child; child = child->next)
+        if (GTK_IS_COMBO_BOX_TEXT(child->data))
+            combo = GTK_WIDGET(child->data);
+    g_list_free(children);
+    return combo;
+}
+
+std::string combo_shown(GtkWidget* combo)
+{
+    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
+    std::string shown = text ? text : "";
+    g_free(text);
+    return shown;
+}
+
+// Opens the dialog in folder with name typed, as a user would have set it up.
+GtkWidget* open_in(const std::string& folder, const std::string& name)
+{
+    Save();
+    GtkWidget* selection = chooser();
+    if (!selection)
+        return nullptr;
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(selection), folder.c_str());
+    if (!shows_folder(selection, folder))
+        return nullptr;
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(selection), name.c_str());
+    return selection;
+}
+
+GtkWidget* find_entry(GtkWidget* widget)
+{
+    if (GTK_IS_ENTRY(widget) && gtk_widget_get_mapped(widget))
+        return widget;
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child && !found; child = child->next)
+        found = find_entry(GTK_WIDGET(child->data));
+    g_list_free(children);
+    return found;
+}
+
+// Types text into the name entry key by key, as the user does (the entry's completion
+// then runs as it would).
+void type_name(GtkWidget* selection, const std::string& text)
+{
+    GtkWidget* entry = find_entry(selection);
+    ASSERT_NE(entry, nullptr);
+    gtk_widget_grab_focus(entry);
+    for (char c : text) {
+        send_key(
+            selection, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
+        run_for(30);
+    }
+    run_for(300);
+    ASSERT_EQ(current_name(selection), text);
+}
+
+void press_ok(GtkWidget* selection)
+{
+    gtk_button_clicked(GTK_BUTTON(find_button(selection, "OK")));
+}
+
+std::string file_contents(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// What the exporter of format writes for the text held.
+std::string rendering(int format)
+{
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&bytes, &size);
+    int saved_format = root.format, unsaved = root.unsaved;
+    root.format = format;
+    ExportText(nullptr, stream);
+    std::fclose(stream);
+    root.format = saved_format;
+    root.unsaved = unsaved;
+    std::string result(bytes, size);
+    std::free(bytes);
+    return result;
+}
+
+bool exists(const std::string& name)
+{
+    struct stat info;
+    return ::stat(name.c_str(), &info) == 0;
+}
+
+} // namespace
+
+TEST_F(SaveDialog, OpensPresetWithTheLastNameAndFormat)
+{
+    ASSERT_EQ(::mkdir(path("sub").c_str(), 0755), 0);
+    set_savename(path("sub/scan.rtf").c_str());
+    root.format = 1;
+    Save();
+    GtkWidget* selection = chooser();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(selection)), "Save text");
+    EXPECT_EQ(gtk_grab_get_current(), selection);
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(selection)), GTK_WINDOW(root.main_window));
+    EXPECT_NE(find_button(selection, "OK"), nullptr);
+    EXPECT_NE(find_button(selection, "Cancel"), nullptr);
+    EXPECT_TRUE(shows_folder(selection, path("sub")));
+    EXPECT_EQ(current_name(selection), "scan.rtf");
+    EXPECT_EQ(combo_shown(format_combo(selection)), "RTF");
+    EXPECT_TRUE(main_window_survives_close());
+
+    // Another format picked, then Cancel: nothing changes.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(format_combo(selection)), 2);
+    gtk_button_clicked(GTK_BUTTON(find_button(selection, "Cancel")));
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(root.format, 1);
+    EXPECT_EQ(std::string(root.savename), path("sub/scan.rtf"));
+    EXPECT_FALSE(exists(path("sub/scan.rtf")));
+    EXPECT_EQ(gtk_grab_get_current(), nullptr);
+}
+
+TEST_F(SaveDialog, WritesTheTextInThePickedFormat)
+{
+    struct {
+        int format;
+        const char* shown;
+        const char* name;
+    } cases[] = {
+        { 0, "ASCII (ISO-8859-1)", "scan.txt" },
+        { 1, "RTF", "scan.rtf" },
+        { 2, "LaTeX", "scan.tex" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        root.unsaved = 1;
+        root.format = (c.format + 1) % 3;
+        GtkWidget* selection = open_in(dir, c.name);
+        ASSERT_NE(selection, nullptr);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(format_combo(selection)), c.format);
+        EXPECT_EQ(combo_shown(format_combo(selection)), c.shown);
+        press_ok(selection);
+        EXPECT_EQ(chooser(), nullptr);
+        EXPECT_TRUE(boxes.seen().empty());
+        EXPECT_EQ(root.format, c.format);
+        EXPECT_EQ(std::string(root.savename), path(c.name));
+        EXPECT_EQ(root.unsaved, 0);
+        EXPECT_EQ(file_contents(path(c.name)), rendering(c.format));
+    }
+    EXPECT_EQ(file_contents(path("scan.txt")),
+        "Gr\xfc\xdf"
+        "e {aus} dem Stift\n");
+}
+
+TEST_F(SaveDialog, OkOnADirectoryStepsIntoIt)
+{
+    ASSERT_EQ(::mkdir(path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(path("sub").c_str(), path("link").c_str()), 0);
+    struct {
+        std::string typed;
+        std::string folder; // shown afterwards, with an empty name
+    } cases[] = {
+        { "sub", path("sub") },
+        { "sub//", path("sub") },
+        { "link", path("link") },
+        { "", dir },
+        { path("sub") + "/", path("sub") },
+        { "/", "/" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("typed '" + c.typed + "'");
+        GtkWidget* selection = open_in(dir, "");
+        ASSERT_NE(selection, nullptr);
+        type_name(selection, c.typed);
+        press_ok(selection);
+        EXPECT_TRUE(shows_folder(selection, c.folder));
+        run_for(300); // the folder's loading and the entry's completion have settled
+        EXPECT_EQ(current_name(selection), "");
+        EXPECT_EQ(chooser(), selection);
+        EXPECT_TRUE(boxes.seen().empty());
+        gtk_widget_destroy(selection);
+    }
+    EXPECT_EQ(std::string(root.savename), "");
+}
+
+TEST_F(SaveDialog, ExistingFileIsReplacedOnlyAfterYes)
+{
+    struct {
+        std::string name;
+        std::string shown; // the question's first line
+    } cases[] = {
+        { "plain.txt", path("plain.txt") },
+        { "M\xc3\xbcller.txt", path("M\xc3\xbcller.txt") },
+        // Characters beyond Latin-1 cannot be shown by the boxes' texts.
+        { "\xd0\x94\xd0\xbe\xd0\xbc.txt", path("??.txt").insert(dir.size() + 1, "?") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = path(c.name);
+        {
+            std::ofstream(file) << "before";
+        }
+        set_savename("");
+        root.format = 0;
+
+        GtkWidget* selection = open_in(dir, c.name);
+        ASSERT_NE(selection, nullptr);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(format_combo(selection)), 1);
+        boxes.script({ "No" });
+        press_ok(selection);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].title, "Caution!");
+        EXPECT_EQ(boxes.seen()[0].labels, (strings { c.shown, "File already exists. Overwrite?" }));
+        EXPECT_EQ(boxes.seen()[0].buttons, (strings { "Yes", "No" }));
+        EXPECT_EQ(chooser(), selection);
+        EXPECT_EQ(file_contents(file), "before");
+        EXPECT_EQ(root.format, 0);
+        EXPECT_EQ(std::string(root.savename), "");
+        EXPECT_EQ(gtk_grab_get_current(), selection);
+
+        boxes.script({ "Yes" });
+        press_ok(selection);
+        EXPECT_EQ(chooser(), nullptr);
+        EXPECT_EQ(file_contents(file), rendering(1));
+        EXPECT_EQ(root.format, 1);
+        EXPECT_EQ(std::string(root.savename), file);
+        EXPECT_EQ(root.unsaved, 0);
+        root.unsaved = 1;
+    }
+}
+
+TEST_F(SaveDialog, FailedExportIsReportedAndTheDialogStays)
+{
+    {
+        std::ofstream(path("plain")) << "x";
+    }
+    struct {
+        std::string name; // typed
+        std::string target; // the name exported to
+    } cases[] = {
+        { "plain/new.txt", path("plain/new.txt") }, // under a regular file
+        { "/proc/qx-new.txt", "/proc/qx-new.txt" },
+        { "plain/", path("plain/") }, // a file named with a trailing slash
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root.format = 0;
+        GtkWidget* selection = open_in(dir, c.name);
+        ASSERT_NE(selection, nullptr);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(format_combo(selection)), 2);
+        boxes.script(c.name == "plain/" ? strings { "Yes" } : strings {});
+        press_ok(selection);
+        // A name with trailing slashes is asked about as the file it strips to.
+        if (c.name == "plain/") {
+            ASSERT_EQ(boxes.seen().size(), 2u);
+            EXPECT_EQ(boxes.seen()[0].labels[0], path("plain"));
+        } else {
+            ASSERT_EQ(boxes.seen().size(), 1u);
+        }
+        EXPECT_EQ(
+            boxes.seen().back().labels, (strings { utf8(tfs_error1), c.target, utf8(tfs_error2) }));
+        EXPECT_EQ(chooser(), selection);
+        EXPECT_EQ(current_name(selection), c.name);
+        EXPECT_EQ(root.format, 2);
+        EXPECT_EQ(std::string(root.savename), c.target);
+        EXPECT_EQ(root.unsaved, 1);
+        EXPECT_EQ(gtk_grab_get_current(), selection);
+        gtk_widget_destroy(selection);
+    }
+    EXPECT_EQ(file_contents(path("plain")), "x");
+}
+
+TEST_F(SaveDialog, TextsFollowTheInterfaceLanguage)
+{
+    root.language = 0;
+    Save();
+    GtkWidget* selection = chooser();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(selection)), utf8(tfs_title));
+    EXPECT_NE(find_button(selection, utf8(tOK).c_str()), nullptr);
+    EXPECT_NE(find_button(selection, utf8(tCancel).c_str()), nullptr);
+    strings labels;
+    GtkWidget* row = gtk_file_chooser_get_extra_widget(GTK_FILE_CHOOSER(selection));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(row));
+    for (GList* child = children; child; child = child->next)
+        if (GTK_IS_LABEL(child->data))
+            labels.push_back(gtk_label_get_text(GTK_LABEL(child->data)));
+    g_list_free(children);
+    EXPECT_EQ(labels, (strings { utf8(tfs_format) }));
+    gtk_widget_destroy(selection);
+}
