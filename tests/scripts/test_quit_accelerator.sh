@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# The built program under the test's X display: Ctrl+Q in the main window ends it with
+# The built program under a virtual X display: Ctrl+Q in the main window ends it with
 # status 0 and writes the preferences back; the first start opens the PC configuration
 # dialog; without a display the program ends with status 1.
-# Usage: test_quit_accelerator.sh QXLINK QXVPEN SRCDIR (DISPLAY set by xvfb-run).
+# Usage: test_quit_accelerator.sh QXLINK QXVPEN SRCDIR
 set -u
+# Other window tests share the test run's display and raise windows and take the focus
+# at any moment, so the keys go to the program on a display of its own.
+if [ -z "${QX_OWN_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    QX_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
 qxlink=$1
 work=$(mktemp -d)
 pid=
@@ -14,6 +19,10 @@ failures=0
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
+    echo "  program output:" && sed 's/^/  | /' "$work/out"
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        echo "  window $id pid $(xdotool getwindowpid "$id" 2>/dev/null): $(xdotool getwindowname "$id")"
+    done
 }
 
 # Starts the program with HOME=$1, output to a file.
@@ -22,10 +31,10 @@ start() {
     pid=$!
 }
 
-# Waits until the program has ended; its status in $status.
+# Waits up to 60 s for the program to end; its status in $status.
 finish() {
     local waited=0
-    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do
+    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ]; do
         sleep 0.1
         waited=$((waited + 1))
     done
@@ -39,11 +48,13 @@ finish() {
     pid=
 }
 
-# The id of the first window named $1, or nothing after 30 s.
+# The id of the program's first window named $1, or nothing after 60 s.
 find_window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+    timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null \
+        | head -n 1
 }
 
+# Real key input (XTEST) to window $1 once it has the focus.
 press() {
     xdotool windowfocus --sync "$1" 2>/dev/null
     xdotool key --clearmodifiers "$2"
