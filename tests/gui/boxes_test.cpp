@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/latin1.h"
 #include "app/messages.h"
 #include "app/state.h"
 #include "tests/gui/gui_support.h"
@@ -102,6 +103,20 @@ TEST_F(Boxes, MessageBoxClosedByTheWindowManagerEndsItsWait)
     EXPECT_EQ(seen.labels, strings { "line" });
     EXPECT_EQ(gtk_grab_get_current(), nullptr);
     EXPECT_TRUE(open_dialogs().empty());
+}
+
+TEST_F(Boxes, NonWaitingMessageBoxReturnsAtOnceAndHoldsTheGrabUntilClosed)
+{
+    root.language = 0;
+    show_error("eins", nullptr, nullptr);
+    GtkWidget* box = newest_dialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(dialog_labels(box), strings { "eins" });
+    EXPECT_EQ(dialog_buttons(box), strings { latin1_to_utf8(tOK[0]) });
+    EXPECT_EQ(gtk_grab_get_current(), box);
+    gtk_button_clicked(GTK_BUTTON(find_button(box, latin1_to_utf8(tOK[0]).c_str())));
+    EXPECT_TRUE(open_dialogs().empty());
+    EXPECT_EQ(gtk_grab_get_current(), nullptr);
 }
 
 TEST_F(Boxes, QuestionReturnsOneOnlyForTheYesButton)
