@@ -347,7 +347,7 @@ TEST_F(Transfer, LineVanishingMidTransferEndsItAndKeepsTheScans)
 
 TEST_F(Transfer, ReadPacketTellsGoodBadAndEndMark)
 {
-    // Straight on the port, without the loop: the packet of the Part's example.
+    // Straight on the port, without the loop: "A" and a line break, checksum 0x4A.
     pen.set_scans({ { { 0x41, 0x01 }, { 0x0A, 0x00 } } });
     pen.set_text_delay(0);
     ASSERT_EQ(open_port(), 1);

@@ -15,7 +15,7 @@
 //     --erase-delay S    seconds before the erase is answered (default 0)
 //     --text-delay S     seconds between the text request and the first packet (0.25)
 //     --pace             send like a real line at its current speed (11 bits a byte)
-//     --fault SPEC       a fault, repeatable:
+//     --fault FAULT      a fault, repeatable:
 //         silent             no answer to anything
 //         silent=CC          no answer to command byte CC (e.g. silent=0x07)
 //         reply=CC:RR        answer command CC with byte RR (0x02: the reply's first byte)
@@ -116,12 +116,12 @@ bool add_packet_fault(
     return true;
 }
 
-bool parse_fault(const char* spec, vpen::Faults* faults)
+bool parse_fault(const char* fault_text, vpen::Faults* faults)
 {
-    std::string text = spec;
+    std::string text = fault_text;
     size_t equals = text.find('=');
     std::string name = text.substr(0, equals);
-    const char* args = equals == std::string::npos ? nullptr : spec + equals + 1;
+    const char* args = equals == std::string::npos ? nullptr : fault_text + equals + 1;
     long values[2];
     if (name == "silent" && !args) {
         faults->silent = true;
@@ -198,7 +198,7 @@ bool read_scan_file(const char* path, std::vector<std::string>* texts)
 void usage()
 {
     std::fputs("usage: qx-vpen [--text TEXT]... [--scans FILE] [--attr N] [--settings HEX]\n"
-               "               [--erase-delay S] [--text-delay S] [--pace] [--fault SPEC]...\n"
+               "               [--erase-delay S] [--text-delay S] [--pace] [--fault FAULT]...\n"
                "               [--log FILE] [--link PATH]\n",
         stderr);
 }
