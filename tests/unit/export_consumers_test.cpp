@@ -57,11 +57,10 @@ void load_sample()
         text += piece;
         attributes += std::string(piece.size(), size_class);
     }
-    reset_root();
-    setup_data();
-    SetDefaultPreferences();
-    g_free(root.text);
+    g_free(root.text); // a fresh record, without leaking the buffer it held
     g_free(root.attributes);
+    reset_root();
+    SetDefaultPreferences();
     root.capacity = static_cast<int>(text.size()) + 1;
     root.text = static_cast<unsigned char*>(g_malloc(root.capacity));
     root.attributes = static_cast<unsigned char*>(g_malloc(root.capacity));

@@ -40,11 +40,10 @@ enum { ascii = 0, rtf = 1, latex = 2 };
 void load(const std::string& text, const std::string& attributes)
 {
     ASSERT_EQ(text.size(), attributes.size());
-    reset_root();
-    setup_data();
-    SetDefaultPreferences();
-    g_free(root.text);
+    g_free(root.text); // a fresh record, without leaking the buffer it held
     g_free(root.attributes);
+    reset_root();
+    SetDefaultPreferences();
     root.capacity = static_cast<int>(text.size()) + 1;
     root.text = static_cast<unsigned char*>(g_malloc(root.capacity));
     root.attributes = static_cast<unsigned char*>(g_malloc(root.capacity));
