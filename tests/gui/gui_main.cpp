@@ -27,6 +27,15 @@ void run_for(int ms)
             g_usleep(1000);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The toolkit and fontconfig keep caches for the life of the process; leak reports
+// would name only them.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
