@@ -92,6 +92,15 @@ void bind_item(GtkWidget* item, const menu_entry& entry, GtkAccelGroup* accel_gr
             item, "activate", accel_group, key, modifiers, GTK_ACCEL_VISIBLE);
 }
 
+GtkWidget* find_menu(const branch* branches, int count, std::string_view branch_path)
+{
+    std::string plain = without_underscores(branch_path);
+    for (int b = 0; b < count; ++b)
+        if (branches[b].path == plain)
+            return branches[b].menu;
+    return nullptr;
+}
+
 // Adds the entries in table order; an item whose branch is unknown is left out.
 void add_entries(GtkWidget* menubar, const menu_entry* entries, GtkAccelGroup* accel_group)
 {
@@ -109,14 +118,9 @@ void add_entries(GtkWidget* menubar, const menu_entry* entries, GtkAccelGroup* a
             gtk_widget_show(item);
             continue;
         }
-        std::string parent = without_underscores(branch_path);
-        GtkWidget* menu = nullptr;
-        for (int b = 0; b < branch_count && !menu; ++b)
-            if (branches[b].path == parent)
-                menu = branches[b].menu;
+        GtkWidget* menu = find_menu(branches, branch_count, branch_path);
         if (!menu) {
-            g_object_ref_sink(item);
-            g_object_unref(item);
+            g_object_unref(g_object_ref_sink(item));
             continue;
         }
         bind_item(item, entry, accel_group);
