@@ -13,26 +13,11 @@
 
 #include "app/batch.h"
 #include "app/state.h"
+#include "tests/unit/export_texts.h"
 #include "tests/unit/pen_program.h"
 #include "tests/unit/run_program.h"
 
 namespace {
-
-const std::string rtf_head = "{\\rtf1\\ansi\\deff1\n"
-                             "{\\fonttbl{\\f0\\froman new century schoolbook;}}\n"
-                             "{\\stylesheet{\\s1\\snext1 Standard;}}\n"
-                             "\\pard\\plain\\s1\\f0 ";
-const std::string rtf_par = "\n\\par\\pard\\plain\\s1\\f0 ";
-const std::string rtf_tail = "\n\\par\n\\par}";
-const std::string latex_head = "\\documentclass[a4paper,12pt]{article}\n"
-                               "\\usepackage[latin1]{inputenc}\n"
-                               "\\usepackage[T1]{fontenc}\n"
-                               "\n"
-                               "\\parskip\\medskipamount\n"
-                               "\\parindent 0cm\n"
-                               "\n"
-                               "\\begin{document}\n";
-const std::string latex_tail = "\n\\end{document}\n";
 
 // The lines of each code with a message, English and German (ISO-8859-1).
 struct response_lines {

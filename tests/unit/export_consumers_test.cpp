@@ -15,6 +15,7 @@
 #include "app/latin1.h"
 #include "app/state.h"
 #include "export/export.h"
+#include "tests/unit/export_texts.h"
 #include "tests/unit/run_program.h"
 
 namespace {
@@ -57,16 +58,7 @@ void load_sample()
         text += piece;
         attributes += std::string(piece.size(), size_class);
     }
-    g_free(root.text); // a fresh record, without leaking the buffer it held
-    g_free(root.attributes);
-    reset_root();
-    SetDefaultPreferences();
-    root.capacity = static_cast<int>(text.size()) + 1;
-    root.text = static_cast<unsigned char*>(g_malloc(root.capacity));
-    root.attributes = static_cast<unsigned char*>(g_malloc(root.capacity));
-    std::memcpy(root.text, text.c_str(), text.size() + 1);
-    std::memcpy(root.attributes, attributes.data(), attributes.size());
-    root.length = static_cast<int>(text.size());
+    load_text(text, attributes);
 }
 
 std::string sample_text()

@@ -1,6 +1,5 @@
 // The three writers byte for byte, and how an export fails.
 
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,49 +8,21 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/state.h"
 #include "export/export.h"
+#include "tests/unit/export_texts.h"
 #include "tests/unit/run_program.h"
 
 namespace {
 
-const std::string rtf_head = "{\\rtf1\\ansi\\deff1\n"
-                             "{\\fonttbl{\\f0\\froman new century schoolbook;}}\n"
-                             "{\\stylesheet{\\s1\\snext1 Standard;}}\n"
-                             "\\pard\\plain\\s1\\f0 ";
-const std::string rtf_par = "\n\\par\\pard\\plain\\s1\\f0 ";
-const std::string rtf_tail = "\n\\par\n\\par}";
-const std::string latex_head = "\\documentclass[a4paper,12pt]{article}\n"
-                               "\\usepackage[latin1]{inputenc}\n"
-                               "\\usepackage[T1]{fontenc}\n"
-                               "\n"
-                               "\\parskip\\medskipamount\n"
-                               "\\parindent 0cm\n"
-                               "\n"
-                               "\\begin{document}\n";
-const std::string latex_tail = "\n\\end{document}\n";
-
 enum { ascii = 0, rtf = 1, latex = 2 };
 
-// Puts text into the buffer with one attribute byte per character.
 void load(const std::string& text, const std::string& attributes)
 {
     ASSERT_EQ(text.size(), attributes.size());
-    g_free(root.text); // a fresh record, without leaking the buffer it held
-    g_free(root.attributes);
-    reset_root();
-    SetDefaultPreferences();
-    root.capacity = static_cast<int>(text.size()) + 1;
-    root.text = static_cast<unsigned char*>(g_malloc(root.capacity));
-    root.attributes = static_cast<unsigned char*>(g_malloc(root.capacity));
-    std::memcpy(root.text, text.data(), text.size());
-    std::memcpy(root.attributes, attributes.data(), attributes.size());
-    root.text[text.size()] = 0;
-    root.length = static_cast<int>(text.size());
-    root.unsaved = 1;
+    load_text(text, attributes);
 }
 
 void load_class(const std::string& text, char size_class)
