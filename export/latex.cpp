@@ -21,6 +21,14 @@ constexpr escape_table make_latex_escapes()
     table['\\'] = escape_of("$\\backslash$");
     table['^'] = escape_of("\\^\\ ");
     table['~'] = escape_of("\\~\\ ");
+    // Symbols that the latin1 input encoding accepts only in math mode.
+    table[0xAC] = escape_of("$\xAC$");
+    table[0xB1] = escape_of("$\xB1$");
+    table[0xB2] = escape_of("$\xB2$");
+    table[0xB3] = escape_of("$\xB3$");
+    table[0xB5] = escape_of("$\xB5$");
+    table[0xB9] = escape_of("$\xB9$");
+    table[0xD7] = escape_of("$\xD7$");
     table[0xF7] = escape_of("$\xF7$");
     return table;
 }

@@ -20,11 +20,6 @@
 
 namespace {
 
-// Symbols that LaTeX's latin1 input encoding accepts only in math mode. The export writes
-// them unchanged like every byte above 0x7F but the division sign, so they stay out of
-// the sample that pdflatex must compile.
-constexpr std::string_view math_only = "\xAC\xB1\xB2\xB3\xB5\xB9\xD7";
-
 // Every size class, every character with an escape of its own, every other printable
 // byte of ISO-8859-1 above 0x9F, lines long enough to be broken and a word too long for
 // a line.
@@ -32,8 +27,7 @@ std::vector<std::pair<std::string, char>> sample_pieces()
 {
     std::string upper;
     for (int c = 0xA0; c <= 0xFF; ++c)
-        if (c != 0xF7 && math_only.find(static_cast<char>(c)) == std::string_view::npos)
-            upper += static_cast<char>(c);
+        upper += static_cast<char>(c);
     std::string long_line;
     for (int i = 0; i < 30; ++i)
         long_line += "word" + std::to_string(i) + " ";
