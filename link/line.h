@@ -15,6 +15,8 @@ constexpr int reply_wait_ms = 500; // a single reply byte, a lead or count byte
 constexpr int erase_wait_ms = 10000; // the erase reply
 constexpr int byte_gap_ms = 500; // between the bytes of a multi-byte read
 
+constexpr unsigned char closing = 0x01; // the closing command, also sent by an aborted transfer
+
 // One byte from the port within `wait_ms`: 1 read, 0 none (time out, end of file, error).
 int read_byte(unsigned char* byte, int wait_ms);
 

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr unsigned char greeting = 0x00;
-constexpr unsigned char closing = 0x01;
 constexpr unsigned char settings_request = 0x02;
 constexpr unsigned char settings_write = 0x03;
 constexpr unsigned char erase = 0x07;
@@ -26,7 +25,7 @@ constexpr unsigned char done_reply = 0x83;
 constexpr int settings_reply_size = 9;
 constexpr int settings_frame_size = 5;
 
-// Writes one byte directly and reads the one reply byte within wait_ms.
+// Writes the command byte directly; 1 when the one reply byte comes in time and is `expected`.
 int exchange(unsigned char command, unsigned char expected)
 {
     if (!write_byte(command))

@@ -27,7 +27,6 @@ constexpr unsigned char packet_lead = 0x84;
 constexpr unsigned char end_mark = 0x83;
 constexpr unsigned char ack = 0x05;
 constexpr unsigned char nak = 0x06;
-constexpr unsigned char closing = 0x01;
 
 constexpr int largest_body = packet_buffer_size - 1; // 127 pairs and the checksum
 
