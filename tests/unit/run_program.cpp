@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -42,14 +43,29 @@ void child_streams(const std::string& in, const int out[2], const int err[2])
         close(fd);
 }
 
-// Reads both pipes to their ends (pipes are not subject to the child's file size limit).
-void collect(int out, int err, program_run& run)
+// A child that runs longer than this has hung; it is killed so that the test fails
+// instead of waiting for ever.
+constexpr auto child_limit = std::chrono::seconds(120);
+
+int ms_left(std::chrono::steady_clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Reads both pipes to their ends (pipes are not subject to the child's file size limit);
+// false when the deadline passed first.
+bool collect(int out, int err, program_run& run, std::chrono::steady_clock::time_point deadline)
 {
     pollfd fds[] = { { out, POLLIN, 0 }, { err, POLLIN, 0 } };
     std::string* texts[] = { &run.out, &run.err };
     int open_count = 2;
     while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        int ready = poll(fds, 2, ms_left(deadline));
+        if (ready == 0)
+            break;
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -68,6 +84,10 @@ void collect(int out, int err, program_run& run)
             }
         }
     }
+    for (const pollfd& entry : fds)
+        if (entry.fd >= 0)
+            close(entry.fd);
+    return open_count == 0;
 }
 
 void child_limits(const run_setup& setup)
@@ -132,7 +152,9 @@ program_run run_forked(const std::function<void()>& child, const run_setup& setu
     close(out[1]);
     close(err[1]);
     program_run run;
-    collect(out[0], err[0], run);
+    auto deadline = std::chrono::steady_clock::now() + child_limit;
+    if (!collect(out[0], err[0], run, deadline))
+        kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
