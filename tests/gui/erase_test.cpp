@@ -10,14 +10,6 @@ namespace {
 
 class Erase : public PenCommandTest { };
 
-GtkWidget* erase_dialog()
-{
-    for (GtkWidget* dialog : open_dialogs())
-        if (is_command_dialog(dialog))
-            return dialog;
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(Erase, DeclinedOrClosedConfirmationSendsNothing)
@@ -26,7 +18,7 @@ TEST_F(Erase, DeclinedOrClosedConfirmationSendsNothing)
         SCOPED_TRACE(answer);
         boxes.script({ answer });
         ClearFlash();
-        EXPECT_EQ(erase_dialog(), nullptr);
+        EXPECT_EQ(command_dialog(), nullptr);
         ASSERT_EQ(boxes.seen().size(), 1u);
         const seen_box& question = boxes.seen()[0];
         EXPECT_EQ(question.title, "Caution!");
@@ -44,7 +36,7 @@ TEST_F(Erase, SuccessClosesSilentlyAndLeavesTheTextAlone)
     pen.set_erase_delay(1.0);
     boxes.script({ "Yes" });
     ClearFlash();
-    GtkWidget* dialog = erase_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog_labels(dialog), (strings { "Data are being deleted..." }));
     EXPECT_TRUE(dialog_buttons(dialog).empty());
@@ -75,13 +67,13 @@ TEST_F(Erase, SilentPenKeepsTheDialogUpForTheWholeWaitThenSaysSo)
     pen.set_faults(faults);
     boxes.script({ "Yes" });
     ClearFlash();
-    ASSERT_NE(erase_dialog(), nullptr);
+    ASSERT_NE(command_dialog(), nullptr);
     gint64 started = g_get_monotonic_time();
     gint64 message_at = 0;
     bool dialog_beneath = false;
     boxes.before_answer([&](GtkWidget*) {
         message_at = g_get_monotonic_time();
-        dialog_beneath = erase_dialog() != nullptr;
+        dialog_beneath = command_dialog() != nullptr;
     });
     ASSERT_TRUE(wait_finished(60000));
     ASSERT_EQ(boxes.seen().size(), 2u);
@@ -98,5 +90,5 @@ TEST_F(Erase, DeviceThatDoesNotOpenIsReported)
     ASSERT_TRUE(wait_finished());
     ASSERT_EQ(boxes.seen().size(), 2u);
     EXPECT_EQ(boxes.seen()[1].labels, response_lines(-2));
-    EXPECT_EQ(erase_dialog(), nullptr);
+    EXPECT_EQ(command_dialog(), nullptr);
 }

@@ -61,6 +61,15 @@ private:
 // True for the progress, configuration and Save dialogs, which are no boxes.
 bool is_command_dialog(GtkWidget* dialog);
 
+// The open progress, configuration or Save dialog, or null.
+GtkWidget* command_dialog();
+
+// The first widget at or below widget for which found holds, or null.
+GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& found);
+
+// The text a GtkComboBoxText shows (UTF-8); empty when nothing is selected.
+std::string combo_shown(GtkWidget* combo);
+
 // Becomes null when the watched widget is finalized.
 struct widget_watch {
     explicit widget_watch(GtkWidget* watched);

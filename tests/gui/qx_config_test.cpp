@@ -26,14 +26,6 @@ struct row {
     GtkWidget* value;
 };
 
-GtkWidget* config_dialog()
-{
-    for (GtkWidget* dialog : open_dialogs())
-        if (is_command_dialog(dialog))
-            return dialog;
-    return nullptr;
-}
-
 // The setting rows, top to bottom: each a label and its value widget.
 std::vector<row> rows_of(GtkWidget* dialog)
 {
@@ -74,14 +66,6 @@ GtkWidget* value_of(GtkWidget* dialog, message_table& label)
     return nullptr;
 }
 
-std::string combo_shown(GtkWidget* combo)
-{
-    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
-    std::string shown = text ? text : "";
-    g_free(text);
-    return shown;
-}
-
 // Picks the entry whose text (UTF-8) is given, as a user would in the list.
 void pick(GtkWidget* combo, const std::string& text)
 {
@@ -106,7 +90,7 @@ TEST_F(QxConfig, PenWithoutTranslationShowsFiveRowsAndGetsItsOwnModeAndTargetBac
 {
     pen.set_settings({ 2, 2, 1, 3, 25, 2, 1, 0x07 });
     ConfigureQX();
-    GtkWidget* dialog = config_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog)), "QX Configuration");
     EXPECT_EQ(gtk_grab_get_current(), dialog);
@@ -126,7 +110,7 @@ TEST_F(QxConfig, PenWithoutTranslationShowsFiveRowsAndGetsItsOwnModeAndTargetBac
     EXPECT_TRUE(main_window_survives_close());
 
     press(dialog, "OK");
-    EXPECT_EQ(config_dialog(), nullptr);
+    EXPECT_EQ(command_dialog(), nullptr);
     EXPECT_EQ(pen.settings_writes(), 1);
     EXPECT_EQ(pen.written_settings(), (written { 2, 2, 1, 3 }));
     EXPECT_EQ(gtk_grab_get_current(), nullptr);
@@ -150,7 +134,7 @@ TEST_F(QxConfig, TranslatingPenShowsSevenRowsAndOkWritesTheChoices)
         SCOPED_TRACE(c.shown + " " + std::to_string(c.mode));
         pen.set_settings({ c.mode, 1, 0, 2, 50, 3, 3, 0x8A });
         ConfigureQX();
-        GtkWidget* dialog = config_dialog();
+        GtkWidget* dialog = command_dialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(labels_of(rows_of(dialog)),
             (strings { "Firmware version", "Memory used", "Battery", "Menu language",
@@ -164,7 +148,7 @@ TEST_F(QxConfig, TranslatingPenShowsSevenRowsAndOkWritesTheChoices)
         if (c.picked_mode)
             pick(value_of(dialog, tqxconfigmode), c.picked_mode);
         press(dialog, "OK");
-        EXPECT_EQ(config_dialog(), nullptr);
+        EXPECT_EQ(command_dialog(), nullptr);
         EXPECT_EQ(pen.written_settings(), c.expected);
     }
 }
@@ -188,7 +172,7 @@ TEST_F(QxConfig, MemoryBarShowsTheMemoryInUseAndBatteryFillsItsBlocks)
         SCOPED_TRACE(c.text);
         pen.set_settings({ 0, 0, 0, 0, c.memory_free, c.battery, 1, 0 });
         ConfigureQX();
-        GtkWidget* dialog = config_dialog();
+        GtkWidget* dialog = command_dialog();
         ASSERT_NE(dialog, nullptr);
         GtkWidget* memory = value_of(dialog, tqxconfigmem);
         ASSERT_TRUE(GTK_IS_PROGRESS_BAR(memory));
@@ -215,7 +199,7 @@ TEST_F(QxConfig, LanguageBeyondTheFiveNamesSelectsNothingAndIsKeptUnlessPicked)
 {
     pen.set_settings({ 0, 7, 5, 9, 50, 1, 2, 0x83 });
     ConfigureQX();
-    GtkWidget* dialog = config_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(combo_shown(value_of(dialog, tqxconfigmenulang)), "");
     EXPECT_EQ(combo_shown(value_of(dialog, tqxconfigtextlang)), "");
@@ -223,7 +207,7 @@ TEST_F(QxConfig, LanguageBeyondTheFiveNamesSelectsNothingAndIsKeptUnlessPicked)
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(value_of(dialog, tqxconfigver))), "2.03");
     pick(value_of(dialog, tqxconfigtextlang), "Deutsch");
     press(dialog, "OK");
-    EXPECT_EQ(config_dialog(), nullptr);
+    EXPECT_EQ(command_dialog(), nullptr);
     EXPECT_EQ(pen.written_settings(), (written { 0, 7, 0, 9 }));
 }
 
@@ -246,7 +230,7 @@ TEST_F(QxConfig, FailedReadShowsItsMessageAndNoDialog)
             faults.settings_reply_length = 5;
         pen.set_faults(faults);
         ConfigureQX();
-        EXPECT_EQ(config_dialog(), nullptr);
+        EXPECT_EQ(command_dialog(), nullptr);
         ASSERT_EQ(boxes.seen().size(), 1u);
         EXPECT_EQ(boxes.seen()[0].labels, response_lines(c.code));
         boxes.script({});
@@ -265,7 +249,7 @@ TEST_F(QxConfig, FailedWriteKeepsTheDialogWithTheChoicesForAnotherTry)
         pen.set_faults(faults);
         pen.set_settings({ 0, 1, 1, 1, 50, 1, 1, 0x80 });
         ConfigureQX();
-        GtkWidget* dialog = config_dialog();
+        GtkWidget* dialog = command_dialog();
         ASSERT_NE(dialog, nullptr);
         pick(value_of(dialog, tqxconfigtextlang), "Italiano");
         int writes = pen.settings_writes();
@@ -281,7 +265,7 @@ TEST_F(QxConfig, FailedWriteKeepsTheDialogWithTheChoicesForAnotherTry)
         }
         ASSERT_EQ(boxes.seen().size(), 1u);
         EXPECT_EQ(boxes.seen()[0].labels, response_lines(-3));
-        EXPECT_EQ(config_dialog(), dialog);
+        EXPECT_EQ(command_dialog(), dialog);
         EXPECT_EQ(gtk_grab_get_current(), dialog);
         EXPECT_EQ(combo_shown(value_of(dialog, tqxconfigtextlang)), "Italiano");
 
@@ -290,7 +274,7 @@ TEST_F(QxConfig, FailedWriteKeepsTheDialogWithTheChoicesForAnotherTry)
             gtk_window_close(GTK_WINDOW(dialog));
         else
             press(dialog, "OK");
-        ASSERT_TRUE(run_until([] { return config_dialog() == nullptr; }));
+        ASSERT_TRUE(run_until([] { return command_dialog() == nullptr; }));
         EXPECT_EQ(pen.settings_writes(), writes + 1);
         EXPECT_EQ(pen.written_settings(), (written { 0, 1, 4, 1 }));
     }
@@ -300,11 +284,11 @@ TEST_F(QxConfig, CancelWritesNothing)
 {
     pen.set_settings({ 0, 1, 1, 1, 50, 1, 1, 0x80 });
     ConfigureQX();
-    GtkWidget* dialog = config_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     pick(value_of(dialog, tqxconfigmenulang), "Deutsch");
     press(dialog, "Cancel");
-    EXPECT_EQ(config_dialog(), nullptr);
+    EXPECT_EQ(command_dialog(), nullptr);
     run_for(200);
     EXPECT_EQ(pen.settings_writes(), 0);
     EXPECT_EQ(root.menu_language, 1);
@@ -315,7 +299,7 @@ TEST_F(QxConfig, TextsFollowTheInterfaceLanguageButLanguageNamesDoNot)
     root.language = 0;
     pen.set_settings({ 1, 2, 0, 4, 50, 1, 1, 0x80 });
     ConfigureQX();
-    GtkWidget* dialog = config_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog)), utf8(tqxconfig));
     strings labels = labels_of(rows_of(dialog));

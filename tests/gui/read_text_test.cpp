@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,15 +36,6 @@ std::string joined(const strings& texts)
     return all;
 }
 
-// The progress dialog that TransferQX_PC left open, or null.
-GtkWidget* progress_dialog()
-{
-    for (GtkWidget* dialog : open_dialogs())
-        if (is_command_dialog(dialog))
-            return dialog;
-    return nullptr;
-}
-
 // Every text the counts line shows, from its first on.
 struct counts_log {
     strings texts;
@@ -55,22 +48,11 @@ struct counts_log {
         strings labels = dialog_labels(dialog);
         ASSERT_EQ(labels.size(), 2u);
         texts.push_back(labels[1]);
-        GtkWidget* label = find_counts_label(gtk_dialog_get_content_area(GTK_DIALOG(dialog)));
+        GtkWidget* label = find_widget(dialog, [&labels](GtkWidget* widget) {
+            return GTK_IS_LABEL(widget) && labels[1] == gtk_label_get_text(GTK_LABEL(widget));
+        });
         ASSERT_NE(label, nullptr);
         g_signal_connect(label, "notify::label", G_CALLBACK(changed), this);
-    }
-    static GtkWidget* find_counts_label(GtkWidget* widget)
-    {
-        if (GTK_IS_LABEL(widget))
-            return utf8(tqxtransexpl) == gtk_label_get_text(GTK_LABEL(widget)) ? nullptr : widget;
-        if (!GTK_IS_CONTAINER(widget))
-            return nullptr;
-        GtkWidget* found = nullptr;
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList* child = children; child && !found; child = child->next)
-            found = find_counts_label(GTK_WIDGET(child->data));
-        g_list_free(children);
-        return found;
     }
 };
 
@@ -89,7 +71,7 @@ TEST_F(ReadText, IntoAnEmptyBufferAsksNothingAndShowsTheWholeText)
         "drei" };
     pen.set_scans(scans_of(texts));
     TransferQX_PC();
-    GtkWidget* dialog = progress_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog_labels(dialog), (strings { utf8(tqxtransexpl), "0 Characters / 0 Scans" }));
     EXPECT_EQ(dialog_buttons(dialog), (strings { "Cancel" }));
@@ -131,13 +113,13 @@ TEST_F(ReadText, AttachOrOverwriteDecidesWhatTheBufferHolds)
         boxes.script(c.answers);
         TransferQX_PC();
         if (c.runs) {
-            GtkWidget* dialog = progress_dialog();
+            GtkWidget* dialog = command_dialog();
             ASSERT_NE(dialog, nullptr);
             // The counts line counts this run only; the view keeps the old text meanwhile.
             EXPECT_EQ(dialog_labels(dialog)[1], "0 Characters / 0 Scans");
             EXPECT_EQ(view_text(), "old\n");
         } else {
-            EXPECT_EQ(progress_dialog(), nullptr);
+            EXPECT_EQ(command_dialog(), nullptr);
         }
         ASSERT_TRUE(wait_finished());
         ASSERT_EQ(boxes.seen().size(), c.answers.size());
@@ -166,7 +148,7 @@ TEST_F(ReadText, CountsLineFollowsTheCharactersOfThisRunOnly)
     hold_text("held text\n", 0);
     boxes.script({ "Attach" });
     TransferQX_PC();
-    GtkWidget* dialog = progress_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     counts_log counts;
     counts.watch(dialog);
@@ -192,7 +174,7 @@ TEST_F(ReadText, CountsLineSpeaksTheCurrentLanguage)
     root.language = 0;
     pen.set_scans({});
     TransferQX_PC();
-    GtkWidget* dialog = progress_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog_labels(dialog)[1],
         latin1_to_utf8(std::string("0 ") + msg(tBytes) + " / 0 " + msg(tScans)));
@@ -215,7 +197,7 @@ TEST_F(ReadText, StopWhilePacketsFlowKeepsWhatWasStoredAndSaysSo)
         hold_text("", 0);
         size_t bytes_before = pen.received().size();
         TransferQX_PC();
-        GtkWidget* dialog = progress_dialog();
+        GtkWidget* dialog = command_dialog();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(run_until([] { return root.scans >= 2; }, 20000));
         if (c.by_close) {
@@ -227,7 +209,7 @@ TEST_F(ReadText, StopWhilePacketsFlowKeepsWhatWasStoredAndSaysSo)
         strings counts_at_stop = dialog_labels(dialog);
         // The dialog stays until the worker has ended.
         run_for(100);
-        EXPECT_EQ(progress_dialog(), dialog);
+        EXPECT_EQ(command_dialog(), dialog);
 
         ASSERT_TRUE(wait_finished());
         ASSERT_EQ(boxes.seen().size(), 1u);
@@ -263,7 +245,7 @@ TEST_F(ReadText, NoNewCharacterGivesTheNoDataNotice)
         hold_text("old", 0);
         boxes.script({ "Overwrite" });
         TransferQX_PC();
-        GtkWidget* dialog = progress_dialog();
+        GtkWidget* dialog = command_dialog();
         ASSERT_NE(dialog, nullptr);
         counts_log counts;
         counts.watch(dialog);
@@ -317,7 +299,7 @@ TEST_F(ReadText, EachFailureShowsItsMessageThenTheBuffer)
         hold_text(c.held, 0);
         boxes.script(c.held.empty() ? strings {} : strings { "Attach" });
         TransferQX_PC();
-        ASSERT_NE(progress_dialog(), nullptr);
+        ASSERT_NE(command_dialog(), nullptr);
         ASSERT_TRUE(wait_finished());
         ASSERT_FALSE(boxes.seen().empty());
         EXPECT_EQ(boxes.seen().back().labels, response_lines(c.code));
@@ -335,11 +317,11 @@ TEST_F(ReadText, MainWindowCannotCloseWhileTheWorkerRunsOrItsMessageWaits)
     pen.set_pacing(true);
     pen.set_scans(scans_of(strings(10, std::string(40, 'z'))));
     TransferQX_PC();
-    GtkWidget* dialog = progress_dialog();
+    GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(run_until([] { return root.scans >= 1; }, 20000));
     EXPECT_TRUE(main_window_survives_close());
-    EXPECT_EQ(progress_dialog(), dialog);
+    EXPECT_EQ(command_dialog(), dialog);
     EXPECT_EQ(qxinterface_break, 0);
 
     // And while the stop message waits above the progress dialog.

@@ -85,14 +85,6 @@ GtkWidget* format_combo(GtkWidget* selection)
     return combo;
 }
 
-std::string combo_shown(GtkWidget* combo)
-{
-    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
-    std::string shown = text ? text : "";
-    g_free(text);
-    return shown;
-}
-
 // Opens the dialog in folder with name typed, as a user would have set it up.
 GtkWidget* open_in(const std::string& folder, const std::string& name)
 {
@@ -107,25 +99,12 @@ GtkWidget* open_in(const std::string& folder, const std::string& name)
     return selection;
 }
 
-GtkWidget* find_entry(GtkWidget* widget)
-{
-    if (GTK_IS_ENTRY(widget) && gtk_widget_get_mapped(widget))
-        return widget;
-    if (!GTK_IS_CONTAINER(widget))
-        return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !found; child = child->next)
-        found = find_entry(GTK_WIDGET(child->data));
-    g_list_free(children);
-    return found;
-}
-
 // Types text into the name entry key by key, as the user does (the entry's completion
 // then runs as it would).
 void type_name(GtkWidget* selection, const std::string& text)
 {
-    GtkWidget* entry = find_entry(selection);
+    GtkWidget* entry = find_widget(selection,
+        [](GtkWidget* widget) { return GTK_IS_ENTRY(widget) && gtk_widget_get_mapped(widget); });
     ASSERT_NE(entry, nullptr);
     gtk_widget_grab_focus(entry);
     for (char c : text) {
