@@ -49,7 +49,9 @@ std::string utf8_to_latin1(std::string_view text)
             i += k;
             continue;
         }
-        out += code <= 0xFF ? static_cast<char>(code) : '?';
+        // An overlong form (a character in more bytes than it needs) is malformed too.
+        const unsigned smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        out += code >= smallest[extra] && code <= 0xFF ? static_cast<char>(code) : '?';
         i += extra + 1;
     }
     return out;

@@ -1,5 +1,6 @@
 // The message catalogue: completeness, the texts fixed in every language, the menu paths
-// the menu builder parses, the two format texts, and the export format names.
+// the menu builder parses, the two format texts, the export format names, and the
+// conversion between ISO-8859-1 and UTF-8.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/latin1.h"
 #include "app/messages.h"
 
 namespace {
@@ -535,4 +537,32 @@ TEST(Messages, FormatLabelIsTakenInTheCurrentLanguage)
     const language_scope italian(4);
     EXPECT_EQ(get_format_string(0), tfs_ASCII[4]);
     EXPECT_EQ(get_format_string_lang(2, 1), tfs_LaTeX[4]);
+}
+
+TEST(Latin1, EveryByteSurvivesTheRoundTripThroughUtf8)
+{
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
+    EXPECT_EQ(latin1_to_utf8("\xE7"), "\xC3\xA7");
+    EXPECT_EQ(utf8_to_latin1(latin1_to_utf8(all)), all);
+}
+
+TEST(Latin1, MalformedOrUnrepresentableUtf8BecomesAQuestionMark)
+{
+    const struct {
+        const char* utf8;
+        const char* latin1;
+    } cases[] = {
+        { "\xC4\x80", "?" }, // U+0100, beyond ISO-8859-1
+        { "\xF0\x9F\x98\x80x", "?x" }, // four bytes
+        { "\x80x", "?x" }, // a stray continuation byte
+        { "\xC3", "?" }, // cut short at the end
+        { "\xC3x", "?x" }, // cut short before a letter
+        { "\xC0\xAF", "?" }, // '/' in two bytes
+        { "\xE0\x80\xAF", "?" }, // '/' in three bytes
+        { "\xF0\x80\x83\xA9", "?" }, // U+00E9 in four bytes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8_to_latin1(c.utf8), c.latin1) << testing::PrintToString(c.utf8);
 }
