@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what qxlink needs, builds it plain and with the address and undefined-behaviour
-# sanitizers, and runs the whole test suite in both trees under a virtual X display.
+# sanitizers, and runs the whole test suite in both trees under a virtual X display; then
+# runs the tests of the worker threads (transfer, Read Text, Erase) under ThreadSanitizer.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
@@ -19,4 +20,17 @@ export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tree build
 run_tree build-asan "-DQX_SANITIZE=address,undefined"
+
+# GLib, GIO and fontconfig are not instrumented: their own thread hand-overs are
+# suppressed, nothing of ours.
+echo "=== build-tsan"
+if QX_TARGETS="qxlink-unit-tests qxlink-gui-tests" bash scripts/build.sh build-tsan \
+    -DQX_WERROR=ON -DQX_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug; then
+  export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1"
+  (cd build-tsan &&
+    ./qxlink-unit-tests --gtest_filter='Transfer*:Pen.*' &&
+    NO_AT_BRIDGE=1 xvfb-run -a ./qxlink-gui-tests --gtest_filter='ReadText.*:Erase.*') || status=1
+else
+  status=1
+fi
 exit $status
