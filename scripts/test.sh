@@ -44,5 +44,5 @@ run_threads
 count $?
 
 echo
-echo "test trees: $passed passed, $failed failed"
+echo "trees: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
