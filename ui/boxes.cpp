@@ -114,9 +114,7 @@ int Sicher(const char* title, const char* line1, const char* line2, const char* 
         set_latin1_title(question.dialog, title);
     add_lines(question.dialog, line1, line2, nullptr);
 
-    GtkWidget* yes = latin1_button(yes_label);
-    g_signal_connect(yes, "clicked", G_CALLBACK(confirm_yes_clicked), &question);
-    add_action_button(question.dialog, yes);
+    add_clicked_button(question.dialog, yes_label, G_CALLBACK(confirm_yes_clicked), &question);
     add_closing_button(question.dialog, no_label);
 
     question.loop = g_main_loop_new(nullptr, FALSE);

@@ -83,13 +83,6 @@ GtkWidget* speed_combo_new()
     return combo;
 }
 
-void add_button(pc_config_dialog* record, const char* label, GCallback handler)
-{
-    GtkWidget* button = latin1_button(label);
-    g_signal_connect(button, "clicked", handler, record);
-    add_action_button(record->dialog, button);
-}
-
 } // namespace
 
 void ConfigurePC(gpointer, guint, GtkWidget*)
@@ -109,8 +102,8 @@ void ConfigurePC(gpointer, guint, GtkWidget*)
     record->speed_combo = speed_combo_new();
     add_config_row(record->dialog, msg(tpcconfigspeed), record->speed_combo);
 
-    add_button(record, msg(tOK), G_CALLBACK(pc_config_apply));
-    add_button(record, msg(tCancel), G_CALLBACK(pc_config_cancel));
+    add_clicked_button(record->dialog, msg(tOK), G_CALLBACK(pc_config_apply), record);
+    add_clicked_button(record->dialog, msg(tCancel), G_CALLBACK(pc_config_cancel), record);
     gtk_widget_show(record->dialog);
 }
 

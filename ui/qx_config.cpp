@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/batch.h"
+#include "app/latin1.h"
 #include "app/messages.h"
 #include "link/pen.h"
 #include "ui/pc_config.h"
@@ -22,7 +23,7 @@ GtkWidget* new_version_entry()
     char version[32];
     format_firmware_version(version, sizeof version, root.firmware_major, root.firmware_minor);
     GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), version);
+    gtk_entry_set_text(GTK_ENTRY(entry), latin1_to_utf8(version).c_str());
     gtk_editable_set_editable(GTK_EDITABLE(entry), FALSE);
     gtk_widget_set_size_request(entry, value_width, -1);
     return entry;
@@ -35,7 +36,7 @@ GtkWidget* new_memory_bar()
     std::snprintf(text, sizeof text, "%d %%", static_cast<int>(std::lround(fraction * 100)));
     GtkWidget* bar = gtk_progress_bar_new();
     gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar), fraction);
-    gtk_progress_bar_set_text(GTK_PROGRESS_BAR(bar), text);
+    gtk_progress_bar_set_text(GTK_PROGRESS_BAR(bar), latin1_to_utf8(text).c_str());
     gtk_progress_bar_set_show_text(GTK_PROGRESS_BAR(bar), TRUE);
     gtk_widget_set_size_request(bar, value_width, -1);
     return bar;
@@ -91,13 +92,6 @@ void build_rows(qx_config_dialog* record)
     add_config_row(dialog, msg(tqxconfigmode), record->mode_combo);
 }
 
-void add_button(qx_config_dialog* record, const char* label, GCallback handler)
-{
-    GtkWidget* button = latin1_button(label);
-    g_signal_connect(button, "clicked", handler, record);
-    add_action_button(record->dialog, button);
-}
-
 // The combo's language, or the field's own value while no entry is selected.
 int picked_language(GtkWidget* combo, int current)
 {
@@ -133,8 +127,8 @@ void ConfigureQX(gpointer, guint, GtkWidget*)
     GtkWidget* box = gtk_dialog_get_content_area(GTK_DIALOG(record->dialog));
     gtk_container_set_border_width(GTK_CONTAINER(box), 5);
     build_rows(record);
-    add_button(record, msg(tOK), G_CALLBACK(qx_config_apply));
-    add_button(record, msg(tCancel), G_CALLBACK(qx_config_cancel));
+    add_clicked_button(record->dialog, msg(tOK), G_CALLBACK(qx_config_apply), record);
+    add_clicked_button(record->dialog, msg(tCancel), G_CALLBACK(qx_config_cancel), record);
     gtk_widget_show(record->dialog);
 }
 

@@ -61,9 +61,7 @@ void build_transfer_dialog(transfer_job* job)
 
     job->progress_bar = new_activity_bar(job->dialog);
 
-    GtkWidget* cancel = latin1_button(msg(tCancel));
-    g_signal_connect(cancel, "clicked", G_CALLBACK(transfer_cancel_clicked), job);
-    add_action_button(job->dialog, cancel);
+    add_clicked_button(job->dialog, msg(tCancel), G_CALLBACK(transfer_cancel_clicked), job);
 }
 
 void update_counts(transfer_job* job)

@@ -65,6 +65,13 @@ void add_action_button(GtkWidget* dialog, GtkWidget* button)
     gtk_widget_show(button);
 }
 
+void add_clicked_button(GtkWidget* dialog, const char* text, GCallback handler, gpointer data)
+{
+    GtkWidget* button = latin1_button(text);
+    g_signal_connect(button, "clicked", handler, data);
+    add_action_button(dialog, button);
+}
+
 void add_config_row(GtkWidget* dialog, const char* label_text, GtkWidget* value)
 {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 5);

@@ -30,6 +30,10 @@ void add_box_label(GtkWidget* dialog, const char* text);
 // shown. The action area spreads its buttons over its whole width.
 void add_action_button(GtkWidget* dialog, GtkWidget* button);
 
+// A button showing an ISO-8859-1 text whose "clicked" calls handler with data, added as
+// add_action_button adds it.
+void add_clicked_button(GtkWidget* dialog, const char* text, GCallback handler, gpointer data);
+
 // One setting row of a configuration dialog: the value at the row's end, the label
 // before it, the row at the start of the content area. Shows all three.
 void add_config_row(GtkWidget* dialog, const char* label_text, GtkWidget* value);
