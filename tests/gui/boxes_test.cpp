@@ -16,19 +16,7 @@ using strings = std::vector<std::string>;
 
 namespace {
 
-class Boxes : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        fresh_root();
-        open_test_window();
-    }
-    void TearDown() override
-    {
-        destroy_dialogs();
-        close_test_window();
-    }
-};
+class Boxes : public WindowTest { };
 
 // What a box looked like while its caller waited.
 struct seen_box {

@@ -113,21 +113,28 @@ bool wait_no_dialog(int timeout_ms)
     return run_until([] { return open_dialogs().empty(); }, timeout_ms);
 }
 
-GtkWidget* find_button(GtkWidget* widget, const char* label)
+GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& found)
 {
-    if (GTK_IS_BUTTON(widget)) {
-        const char* text = gtk_button_get_label(GTK_BUTTON(widget));
-        if (text && std::string(text) == label)
-            return widget;
-    }
+    if (found(widget))
+        return widget;
     if (!GTK_IS_CONTAINER(widget))
         return nullptr;
-    GtkWidget* found = nullptr;
+    GtkWidget* result = nullptr;
     GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !found; child = child->next)
-        found = find_button(GTK_WIDGET(child->data), label);
+    for (GList* child = children; child && !result; child = child->next)
+        result = find_widget(GTK_WIDGET(child->data), found);
     g_list_free(children);
-    return found;
+    return result;
+}
+
+GtkWidget* find_button(GtkWidget* widget, const char* label)
+{
+    return find_widget(widget, [label](GtkWidget* candidate) {
+        if (!GTK_IS_BUTTON(candidate))
+            return false;
+        const char* text = gtk_button_get_label(GTK_BUTTON(candidate));
+        return text && std::string(text) == label;
+    });
 }
 
 std::vector<std::string> dialog_labels(GtkWidget* dialog)

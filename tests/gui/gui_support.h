@@ -3,6 +3,7 @@
 // Texts given to and returned by these helpers are UTF-8, as the toolkit shows them.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -23,6 +24,9 @@ GtkWidget* newest_dialog();
 
 // Runs the main context until no dialog is visible; true if that happened in time.
 bool wait_no_dialog(int timeout_ms = 5000);
+
+// The first widget at or below widget for which found holds, or null.
+GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& found);
 
 // The first button below widget whose label reads label, or null.
 GtkWidget* find_button(GtkWidget* widget, const char* label);
@@ -54,6 +58,21 @@ void close_test_window();
 
 // Drops pending actions and destroys every visible dialog (the end of a test or case).
 void destroy_dialogs();
+
+// A test with a fresh root and the main window; its dialogs and the window go at its end.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fresh_root();
+        open_test_window();
+    }
+    void TearDown() override
+    {
+        destroy_dialogs();
+        close_test_window();
+    }
+};
 
 // Delivers a key press and release to a window as the toolkit's event loop would, e.g.
 // send_key(window, GDK_KEY_q, GDK_CONTROL_MASK) for an accelerator.

@@ -19,18 +19,7 @@ using strings = std::vector<std::string>;
 
 namespace {
 
-class MainWindow : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        fresh_root();
-        open_test_window();
-    }
-    void TearDown() override
-    {
-        destroy_dialogs();
-    }
-};
+class MainWindow : public WindowTest { };
 
 std::vector<GtkWidget*> children(GtkWidget* container)
 {

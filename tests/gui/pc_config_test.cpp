@@ -17,19 +17,7 @@ using strings = std::vector<std::string>;
 
 namespace {
 
-class PcConfig : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        fresh_root();
-        open_test_window();
-    }
-    void TearDown() override
-    {
-        destroy_dialogs();
-        close_test_window();
-    }
-};
+class PcConfig : public WindowTest { };
 
 // The dialog's three combo boxes, top to bottom.
 std::vector<GtkWidget*> combos_of(GtkWidget* dialog)

@@ -79,20 +79,6 @@ GtkWidget* command_dialog()
     return nullptr;
 }
 
-GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& found)
-{
-    if (found(widget))
-        return widget;
-    if (!GTK_IS_CONTAINER(widget))
-        return nullptr;
-    GtkWidget* result = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !result; child = child->next)
-        result = find_widget(GTK_WIDGET(child->data), found);
-    g_list_free(children);
-    return result;
-}
-
 std::string combo_shown(GtkWidget* combo)
 {
     gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));

@@ -64,9 +64,6 @@ bool is_command_dialog(GtkWidget* dialog);
 // The open progress, configuration or Save dialog, or null.
 GtkWidget* command_dialog();
 
-// The first widget at or below widget for which found holds, or null.
-GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& found);
-
 // The text a GtkComboBoxText shows (UTF-8); empty when nothing is selected.
 std::string combo_shown(GtkWidget* combo);
 

@@ -13,19 +13,7 @@ using strings = std::vector<std::string>;
 
 namespace {
 
-class Response : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        fresh_root();
-        open_test_window();
-    }
-    void TearDown() override
-    {
-        destroy_dialogs();
-        close_test_window();
-    }
-};
+class Response : public WindowTest { };
 
 } // namespace
 
