@@ -16,7 +16,7 @@ namespace {
 
 void build_erase_dialog(erase_job* job)
 {
-    job->dialog = progress_dialog_new(
+    job->dialog = handled_dialog_new(
         G_CALLBACK(erase_window_delete), G_CALLBACK(erase_window_destroyed), job);
     GtkWidget* box = gtk_dialog_get_content_area(GTK_DIALOG(job->dialog));
     GtkWidget* explanation = latin1_label(msg(tclear_info));

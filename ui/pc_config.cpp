@@ -88,12 +88,9 @@ GtkWidget* speed_combo_new()
 void ConfigurePC(gpointer, guint, GtkWidget*)
 {
     pc_config_dialog* record = g_new0(pc_config_dialog, 1);
-    record->dialog = modal_dialog_new();
+    record->dialog
+        = handled_dialog_new(G_CALLBACK(pc_config_delete), G_CALLBACK(pc_config_destroyed), record);
     set_latin1_title(record->dialog, msg(tpcconfig));
-    g_signal_connect(record->dialog, "delete-event", G_CALLBACK(pc_config_delete), record);
-    g_signal_connect(record->dialog, "destroy", G_CALLBACK(pc_config_destroyed), record);
-    GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(record->dialog));
-    gtk_container_set_border_width(GTK_CONTAINER(content), 5);
 
     record->language_combo = language_combo_new();
     add_config_row(record->dialog, msg(tpcconfiglang), record->language_combo);

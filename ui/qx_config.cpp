@@ -120,12 +120,9 @@ void ConfigureQX(gpointer, guint, GtkWidget*)
         return;
     }
     auto* record = g_new0(qx_config_dialog, 1);
-    record->dialog = modal_dialog_new();
+    record->dialog
+        = handled_dialog_new(G_CALLBACK(qx_config_delete), G_CALLBACK(qx_config_destroyed), record);
     set_latin1_title(record->dialog, msg(tqxconfig));
-    g_signal_connect(record->dialog, "delete-event", G_CALLBACK(qx_config_delete), record);
-    g_signal_connect(record->dialog, "destroy", G_CALLBACK(qx_config_destroyed), record);
-    GtkWidget* box = gtk_dialog_get_content_area(GTK_DIALOG(record->dialog));
-    gtk_container_set_border_width(GTK_CONTAINER(box), 5);
     build_rows(record);
     add_clicked_button(record->dialog, msg(tOK), G_CALLBACK(qx_config_apply), record);
     add_clicked_button(record->dialog, msg(tCancel), G_CALLBACK(qx_config_cancel), record);

@@ -45,7 +45,7 @@ transfer_job* new_transfer_job()
 
 void build_transfer_dialog(transfer_job* job)
 {
-    job->dialog = progress_dialog_new(
+    job->dialog = handled_dialog_new(
         G_CALLBACK(transfer_window_delete), G_CALLBACK(transfer_window_destroyed), job);
     GtkWidget* box = gtk_dialog_get_content_area(GTK_DIALOG(job->dialog));
 
@@ -97,16 +97,6 @@ void advance_activity_bar(GtkWidget* bar, int* value)
 {
     *value = *value + 1 > bar_upper ? 0 : *value + 1;
     gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar));
-}
-
-GtkWidget* progress_dialog_new(GCallback delete_handler, GCallback destroy_handler, void* job)
-{
-    GtkWidget* dialog = modal_dialog_new();
-    g_signal_connect(dialog, "delete-event", delete_handler, job);
-    g_signal_connect(dialog, "destroy", destroy_handler, job);
-    gtk_container_set_border_width(
-        GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), 5);
-    return dialog;
 }
 
 GtkWidget* new_activity_bar(GtkWidget* dialog)

@@ -48,9 +48,5 @@ void* read_text_thread(void* data);
 // Moves an activity bar one step: value + 1, back to 0 past bar_upper, and a pulse.
 void advance_activity_bar(GtkWidget* bar, int* value);
 
-// The frame of both progress dialogs: modal from its creation, the two handlers
-// connected with the job, a content area with a border of 5. Not yet shown.
-GtkWidget* progress_dialog_new(GCallback delete_handler, GCallback destroy_handler, void* job);
-
 // The activity bar of both progress dialogs, packed at the end of the content area.
 GtkWidget* new_activity_bar(GtkWidget* dialog);

@@ -40,6 +40,16 @@ GtkWidget* modal_dialog_new()
     return dialog;
 }
 
+GtkWidget* handled_dialog_new(GCallback delete_handler, GCallback destroy_handler, gpointer data)
+{
+    GtkWidget* dialog = modal_dialog_new();
+    g_signal_connect(dialog, "delete-event", delete_handler, data);
+    g_signal_connect(dialog, "destroy", destroy_handler, data);
+    gtk_container_set_border_width(
+        GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), 5);
+    return dialog;
+}
+
 void add_box_label(GtkWidget* dialog, const char* text)
 {
     GtkWidget* label = latin1_label(text);

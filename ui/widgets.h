@@ -22,6 +22,10 @@ void set_latin1_title(GtkWidget* window, const char* text);
 GtkWidget* dialog_new();
 GtkWidget* modal_dialog_new();
 
+// The frame of the command dialogs: a modal dialog with its "delete-event" and "destroy"
+// handlers connected with data and a content area with a border of 5. Not yet shown.
+GtkWidget* handled_dialog_new(GCallback delete_handler, GCallback destroy_handler, gpointer data);
+
 // A label packed at the start of the dialog's content area (expand, fill, padding 5)
 // and shown.
 void add_box_label(GtkWidget* dialog, const char* text);
