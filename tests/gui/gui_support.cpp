@@ -113,6 +113,26 @@ bool wait_no_dialog(int timeout_ms)
     return run_until([] { return open_dialogs().empty(); }, timeout_ms);
 }
 
+std::string owned_text(gchar* text)
+{
+    std::string copy = text ? text : "";
+    g_free(text);
+    return copy;
+}
+
+std::string combo_shown(GtkWidget* combo)
+{
+    return owned_text(gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo)));
+}
+
+std::string view_text()
+{
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(root.text_widget));
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    return owned_text(gtk_text_buffer_get_text(buffer, &start, &end, FALSE));
+}
+
 GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& found)
 {
     if (found(widget))

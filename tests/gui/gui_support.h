@@ -25,6 +25,15 @@ GtkWidget* newest_dialog();
 // Runs the main context until no dialog is visible; true if that happened in time.
 bool wait_no_dialog(int timeout_ms = 5000);
 
+// A string the toolkit handed over, as a copy; the string is freed. "" for null.
+std::string owned_text(gchar* text);
+
+// The text a GtkComboBoxText shows; "" when nothing is selected.
+std::string combo_shown(GtkWidget* combo);
+
+// The main window's text view's whole text.
+std::string view_text();
+
 // The first widget at or below widget for which found holds, or null.
 GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& found);
 

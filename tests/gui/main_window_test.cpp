@@ -36,16 +36,6 @@ GtkTextBuffer* view_buffer()
     return gtk_text_view_get_buffer(GTK_TEXT_VIEW(root.text_widget));
 }
 
-std::string view_text()
-{
-    GtkTextIter start, end;
-    gtk_text_buffer_get_bounds(view_buffer(), &start, &end);
-    gchar* text = gtk_text_buffer_get_text(view_buffer(), &start, &end, FALSE);
-    std::string copy = text;
-    g_free(text);
-    return copy;
-}
-
 void set_text(const char* latin1, int unsaved)
 {
     setup_data();

@@ -38,14 +38,6 @@ std::vector<GtkWidget*> combos_of(GtkWidget* dialog)
     return combos;
 }
 
-std::string shown_text(GtkWidget* combo)
-{
-    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
-    std::string copy = text ? text : "";
-    g_free(text);
-    return copy;
-}
-
 strings entries_of(GtkWidget* combo)
 {
     strings entries;
@@ -106,15 +98,15 @@ TEST_F(PcConfig, ShowsItsRowsWithTheCurrentValuesUnderAGrab)
             "Fran\xc3\xa7"
             "ais",
             "Espa\xc3\xb1ol", "Italiano" }));
-    EXPECT_EQ(shown_text(combos[0]), "English");
+    EXPECT_EQ(combo_shown(combos[0]), "English");
     EXPECT_FALSE(gtk_combo_box_get_has_entry(GTK_COMBO_BOX(combos[0])));
     EXPECT_EQ(entries_of(combos[1]),
         (strings { "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3" }));
-    EXPECT_EQ(shown_text(combos[1]), "/dev/pts/7");
+    EXPECT_EQ(combo_shown(combos[1]), "/dev/pts/7");
     EXPECT_TRUE(gtk_combo_box_get_has_entry(GTK_COMBO_BOX(combos[1])));
     EXPECT_EQ(entries_of(combos[2]),
         (strings { "300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200" }));
-    EXPECT_EQ(shown_text(combos[2]), "9600");
+    EXPECT_EQ(combo_shown(combos[2]), "9600");
     EXPECT_FALSE(gtk_combo_box_get_has_entry(GTK_COMBO_BOX(combos[2])));
 }
 
@@ -151,7 +143,7 @@ TEST_F(PcConfig, OkWithoutChangesKeepsTheMenuBarAndWritesTheSameValues)
     set_device("/dev/tty\xe9 x");
     GtkWidget* menubar = root.menubar;
     GtkWidget* dialog = open_dialog();
-    EXPECT_EQ(shown_text(combos_of(dialog)[1]), "/dev/tty\xc3\xa9 x");
+    EXPECT_EQ(combo_shown(combos_of(dialog)[1]), "/dev/tty\xc3\xa9 x");
     gtk_button_clicked(GTK_BUTTON(find_button(dialog, "OK")));
     EXPECT_EQ(root.menubar, menubar);
     EXPECT_EQ(root.language, 1);

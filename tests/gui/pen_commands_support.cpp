@@ -46,17 +46,6 @@ void hold_text(const std::string& text, int unsaved)
     show_text_buffer();
 }
 
-std::string view_text()
-{
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(root.text_widget));
-    GtkTextIter start, end;
-    gtk_text_buffer_get_bounds(buffer, &start, &end);
-    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-    std::string result = text;
-    g_free(text);
-    return result;
-}
-
 bool is_command_dialog(GtkWidget* dialog)
 {
     if (GTK_IS_FILE_CHOOSER(dialog))
@@ -77,14 +66,6 @@ GtkWidget* command_dialog()
         if (is_command_dialog(dialog))
             return dialog;
     return nullptr;
-}
-
-std::string combo_shown(GtkWidget* combo)
-{
-    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
-    std::string shown = text ? text : "";
-    g_free(text);
-    return shown;
 }
 
 BoxAnswerer::BoxAnswerer()

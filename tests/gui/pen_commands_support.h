@@ -25,9 +25,6 @@ strings response_lines(int code);
 // Puts text into the text buffer, as a finished earlier run would have, and shows it.
 void hold_text(const std::string& text, int unsaved);
 
-// The text view's whole text (UTF-8).
-std::string view_text();
-
 // A box as it was seen while its caller waited.
 struct seen_box {
     std::string title;
@@ -63,9 +60,6 @@ bool is_command_dialog(GtkWidget* dialog);
 
 // The open progress, configuration or Save dialog, or null.
 GtkWidget* command_dialog();
-
-// The text a GtkComboBoxText shows (UTF-8); empty when nothing is selected.
-std::string combo_shown(GtkWidget* combo);
 
 // Becomes null when the watched widget is finalized.
 struct widget_watch {

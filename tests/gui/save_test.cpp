@@ -53,18 +53,12 @@ GtkWidget* chooser()
 
 std::string current_folder(GtkWidget* selection)
 {
-    gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(selection));
-    std::string result = folder ? folder : "";
-    g_free(folder);
-    return result;
+    return owned_text(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(selection)));
 }
 
 std::string current_name(GtkWidget* selection)
 {
-    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(selection));
-    std::string result = name ? name : "";
-    g_free(name);
-    return result;
+    return owned_text(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(selection)));
 }
 
 // The chooser has loaded folder (its answers lag behind a change until the loop ran).
