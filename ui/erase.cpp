@@ -35,11 +35,8 @@ void ClearFlash(gpointer, guint, GtkWidget*)
     job->timer = 0;
     build_erase_dialog(job);
     job->done = 0;
-    if (pthread_create(&job->thread, nullptr, clear_flash_thread, job) != 0) {
-        gtk_widget_destroy(job->dialog);
-        show_error_and_wait(msg(tnomemory), nullptr, nullptr);
+    if (!start_worker(&job->thread, clear_flash_thread, job, job->dialog))
         return;
-    }
     job->timer = g_timeout_add(poll_interval_ms, erase_poll, job);
     gtk_widget_show(job->dialog);
 }
@@ -50,10 +47,9 @@ gboolean erase_poll(gpointer data)
     advance_activity_bar(job->progress_bar, &job->bar_value);
     if (job->done == 0)
         return TRUE;
-    void* exit_value = nullptr;
-    if (pthread_join(job->thread, &exit_value) != 0)
+    int result = 0;
+    if (!join_worker(job->thread, &result))
         return TRUE;
-    int result = static_cast<int>(reinterpret_cast<intptr_t>(exit_value));
     if (result != 1)
         show_response_and_wait(result);
     gtk_widget_destroy(job->dialog);

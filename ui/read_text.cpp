@@ -111,6 +111,24 @@ GtkWidget* new_activity_bar(GtkWidget* dialog)
     return bar;
 }
 
+int start_worker(pthread_t* thread, void* (*worker)(void*), void* job, GtkWidget* dialog)
+{
+    if (pthread_create(thread, nullptr, worker, job) == 0)
+        return 1;
+    gtk_widget_destroy(dialog);
+    show_error_and_wait(msg(tnomemory), nullptr, nullptr);
+    return 0;
+}
+
+int join_worker(pthread_t thread, int* result)
+{
+    void* exit_value = nullptr;
+    if (pthread_join(thread, &exit_value) != 0)
+        return 0;
+    *result = static_cast<int>(reinterpret_cast<intptr_t>(exit_value));
+    return 1;
+}
+
 void TransferQX_PC(gpointer, guint, GtkWidget*)
 {
     if (!prepare_buffer())
@@ -118,11 +136,8 @@ void TransferQX_PC(gpointer, guint, GtkWidget*)
     transfer_job* job = new_transfer_job();
     build_transfer_dialog(job);
     job->done = 0;
-    if (pthread_create(&job->thread, nullptr, read_text_thread, job) != 0) {
-        gtk_widget_destroy(job->dialog);
-        show_error_and_wait(msg(tnomemory), nullptr, nullptr);
+    if (!start_worker(&job->thread, read_text_thread, job, job->dialog))
         return;
-    }
     job->timer = g_timeout_add(poll_interval_ms, transfer_poll, job);
     gtk_widget_show(job->dialog);
 }
@@ -136,9 +151,9 @@ gboolean transfer_poll(gpointer data)
     }
     if (job->done == 0)
         return TRUE;
-    void* exit_value = nullptr;
-    if (pthread_join(job->thread, &exit_value) == 0)
-        finish_transfer(job, static_cast<int>(reinterpret_cast<intptr_t>(exit_value)));
+    int result = 0;
+    if (join_worker(job->thread, &result))
+        finish_transfer(job, result);
     gtk_widget_destroy(job->dialog);
     return TRUE;
 }

@@ -50,3 +50,12 @@ void advance_activity_bar(GtkWidget* bar, int* value);
 
 // The activity bar of both progress dialogs, packed at the end of the content area.
 GtkWidget* new_activity_bar(GtkWidget* dialog);
+
+// Starts worker(job) as a joinable thread into *thread; 1 then. When the thread cannot be
+// created, destroys the unshown dialog (its "destroy" handler frees the job), says that
+// memory ran out and returns 0: the caller then touches the job no more.
+int start_worker(pthread_t* thread, void* (*worker)(void*), void* job, GtkWidget* dialog);
+
+// Joins a worker that has set its done flag: 1 with its result code in *result, 0 when the
+// join failed.
+int join_worker(pthread_t thread, int* result);
