@@ -137,7 +137,7 @@ void Version(gpointer, guint, GtkWidget*)
     set_content_border(dialog);
     set_latin1_title(dialog, msg(tcr_title));
     char line[256];
-    g_snprintf(line, sizeof line, msg(tcr_s1), qx_version);
+    g_snprintf(line, formatted_line_bound, msg(tcr_s1), qx_version);
     add_lines(dialog, line, msg(tcr_s2), msg(tcr_s3));
     add_closing_button(dialog, msg(tOK));
     g_signal_connect(dialog, "destroy", G_CALLBACK(version_destroyed), nullptr);

@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "ui/boxes.h"
 #include "ui/menu.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ void OpenMainWindow()
 void set_main_title(GtkWidget* window)
 {
     char title[256];
-    g_snprintf(title, sizeof title, msg(t_main_title), qx_version);
-    gtk_window_set_title(GTK_WINDOW(window), latin1_to_utf8(title).c_str());
+    g_snprintf(title, formatted_line_bound, msg(t_main_title), qx_version);
+    set_latin1_title(window, title);
 }
 
 void show_text_buffer()

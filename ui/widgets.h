@@ -17,6 +17,10 @@ GtkWidget* latin1_button(const char* text);
 // Sets a window's title from an ISO-8859-1 text.
 void set_latin1_title(GtkWidget* window, const char* text);
 
+// The window title and the about box's version line are formatted into 256 bytes with
+// this bound, the terminating zero included: at most 254 characters.
+constexpr int formatted_line_bound = 255;
+
 // A new dialog, transient for root.main_window; modal_dialog_new also adds the grab at
 // once. The caller removes the grab in the dialog's "destroy" handler.
 GtkWidget* dialog_new();
