@@ -36,11 +36,23 @@ extern "C" const char* __asan_default_options()
 }
 #endif
 
+// The virtual display refuses connections now and then while many test programs connect
+// at once, so a failed connection is tried again for a few seconds.
+static bool open_display(int* argc, char*** argv)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (gtk_init_check(argc, argv))
+            return true;
+        g_usleep(100000);
+    }
+    return false;
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display; running them does.
-    if (!testing::GTEST_FLAG(list_tests) && !gtk_init_check(&argc, &argv)) {
+    if (!testing::GTEST_FLAG(list_tests) && !open_display(&argc, &argv)) {
         std::fprintf(stderr, "no display: run the window tests under xvfb-run\n");
         return 1;
     }
