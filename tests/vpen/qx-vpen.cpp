@@ -1,9 +1,10 @@
 // qx-vpen: the virtual pen as a program, for tests that run qxlink itself.
 //
 // It creates a pseudo-terminal, serves as the pen on its master side until SIGTERM or
-// SIGINT, then writes its log and exits 0. Once the pen is serving it prints the slave's
-// path on standard output, one line, flushed; with --link it first makes PATH a symbolic
-// link to the slave (replacing what is there) and removes the link on exit.
+// SIGINT, then writes its log and exits 0. Once the pen is serving it prints the line's
+// path (a link to the slave in a folder of the pen's own, gone when the pen ends) on
+// standard output, one line, flushed; with --link it first makes PATH a symbolic link to
+// the line (replacing what is there) and removes the link on exit.
 //
 //   qx-vpen [options]
 //     --text TEXT        one scan (repeatable; scans are held in the order given)

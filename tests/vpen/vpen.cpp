@@ -70,6 +70,14 @@ bool hex_byte(std::string_view text, size_t at, unsigned char* value)
 
 enum class State { idle, settings_params, text_params, text_wait, awaiting_ack };
 
+// A new folder of this process's own under TMPDIR (or /tmp); empty if none can be made.
+std::string temporary_folder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string name = std::string(base && *base ? base : "/tmp") + "/qx-vpen-XXXXXX";
+    return ::mkdtemp(name.data()) ? name : std::string();
+}
+
 } // namespace
 
 int baud_of(speed_t speed)
@@ -142,7 +150,8 @@ std::vector<unsigned char> packet_bytes(const Scan& scan)
 }
 
 struct VirtualPen::Impl {
-    std::string path;
+    std::string folder; // private to this pen; holds the link `path`
+    std::string path; // a symbolic link to the slave, removed when the line goes
     Clock::time_point zero = Clock::now();
 
     mutable std::mutex mutex;
@@ -190,9 +199,12 @@ struct VirtualPen::Impl {
         return baud_of(cfgetospeed(&settings));
     }
 
+    // The link goes first: once the master is closed its /dev/pts number is free for
+    // another process, and a program reopening `path` must not reach that one's line.
     void close_line()
     {
         std::lock_guard lock(mutex);
+        ::unlink(path.c_str());
         if (master >= 0)
             ::close(master);
         if (slave >= 0)
@@ -200,6 +212,12 @@ struct VirtualPen::Impl {
         master = -1;
         slave = -1;
         changed.notify_all();
+    }
+
+    bool line_closed() const
+    {
+        std::lock_guard lock(mutex);
+        return master < 0;
     }
 
     void record(bool from_pen, const unsigned char* bytes, size_t count, int line_baud)
@@ -574,15 +592,27 @@ VirtualPen::VirtualPen()
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
-    impl->path = name;
     impl->master = master;
     impl->slave = slave;
+    std::string folder = temporary_folder();
+    if (folder.empty() || ::symlink(name, (folder + "/line").c_str()) != 0) {
+        if (!folder.empty())
+            ::rmdir(folder.c_str());
+        impl->close_line();
+        ::close(impl->wake[0]);
+        ::close(impl->wake[1]);
+        delete impl;
+        throw std::runtime_error("virtual pen: no private link to the pseudo-terminal");
+    }
+    impl->folder = folder;
+    impl->path = folder + "/line";
 }
 
 VirtualPen::~VirtualPen()
 {
     stop();
     impl->close_line();
+    ::rmdir(impl->folder.c_str());
     ::close(impl->wake[0]);
     ::close(impl->wake[1]);
     delete impl;
@@ -652,13 +682,15 @@ void VirtualPen::stop()
 
 void VirtualPen::vanish()
 {
-    if (impl->running) {
-        impl->vanish_requested = true;
-        impl->poke();
-        wait_until([this] { return !impl->vanish_requested; }, 10);
-    } else {
+    if (!impl->running) {
         impl->close_line();
+        return;
     }
+    // The pen thread owns the master while it serves: it closes the line, and this
+    // returns once it has.
+    impl->vanish_requested = true;
+    impl->poke();
+    wait_until([this] { return impl->line_closed(); }, 60);
 }
 
 std::vector<Event> VirtualPen::events() const

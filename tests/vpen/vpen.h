@@ -1,7 +1,7 @@
 // A virtual QUILLEX pen on the master side of a pseudo-terminal.
 //
-// The program under test opens the slave side (`device()`) as its serial device; the pen
-// reads what the program writes to the line and answers as the real pen does:
+// The program under test opens the slave side, through `device()`, as its serial device;
+// the pen reads what the program writes to the line and answers as the real pen does:
 //
 //   0x00            -> 0x80                       greeting
 //   0x01            -> 0x81                       closing (also ends a running transfer)
@@ -114,7 +114,11 @@ public:
     VirtualPen(const VirtualPen&) = delete;
     VirtualPen& operator=(const VirtualPen&) = delete;
 
-    const std::string& device() const; // the slave's path, e.g. /dev/pts/7
+    // The line's path: a symbolic link to the slave in a folder of this pen's own. It
+    // goes with the line (vanish(), a vanishing fault, the destructor), so a program
+    // that opens it afterwards finds nothing, never the pty another pen has been given
+    // the same number since.
+    const std::string& device() const;
 
     // The script.
     void set_scans(std::vector<Scan> scans);
@@ -131,6 +135,7 @@ public:
     void start(); // serve on a thread of its own
     void stop(); // end the thread; the pty stays as it is
     // Close the master (and the pen's slave) now: the line vanishes under the program.
+    // Returns once the line is closed and its path is gone.
     void vanish();
 
     // Observations.
