@@ -37,6 +37,8 @@ const speed_row* find_speed(int baud)
 
 void reset_root()
 {
+    g_free(root.text);
+    g_free(root.attributes);
     root.~qx_state();
     ::new (static_cast<void*>(&root)) qx_state{};
 }

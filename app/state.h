@@ -57,7 +57,8 @@ struct qx_state {
 
 extern qx_state root;
 
-// Sets every field of `root` to zero (null pointers, empty texts).
+// Sets every field of `root` to zero (null pointers, empty texts), releasing the text
+// buffer it held.
 void reset_root();
 
 // Creates the empty text buffer, discarding any text held.

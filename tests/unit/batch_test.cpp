@@ -79,8 +79,6 @@ std::string batch_response(int code, int language)
 {
     std::string saved = std::setlocale(LC_CTYPE, nullptr);
     std::setlocale(LC_CTYPE, "C");
-    g_free(root.text); // a fresh record, without leaking the buffer it held
-    g_free(root.attributes);
     reset_root();
     SetDefaultPreferences();
     root.batch = 1;

@@ -29,8 +29,6 @@ inline const std::string latex_tail = "\n\\end{document}\n";
 // (attributes as long as text), marked unsaved.
 inline void load_text(const std::string& text, const std::string& attributes)
 {
-    g_free(root.text); // a fresh record, without leaking the buffer it held
-    g_free(root.attributes);
     reset_root();
     SetDefaultPreferences();
     root.capacity = static_cast<int>(text.size()) + 1;
