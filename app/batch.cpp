@@ -2,6 +2,7 @@
 
 #include "app/batch.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/latin1.h"
@@ -67,6 +68,9 @@ void show_response_and_wait(int code)
 
 int transfer_batch()
 {
+    // A reader that has gone away (`qxlink -batch | head -c 10`) is a failed write,
+    // which ends the run with status 1 as any other; not a signal that ends it at once.
+    std::signal(SIGPIPE, SIG_IGN);
     int result = read_text();
     if (result == 1)
         return ExportText(nullptr, stdout);

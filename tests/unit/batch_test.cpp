@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -270,4 +271,35 @@ TEST(BatchRun, FailedWriteOfStandardOutputExitsOneSilently)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(read_bytes(home.rc()), home.rc_text);
     }
+}
+
+// A reader that closes the pipe before the text comes (`qxlink -batch | true`): the
+// write fails, the run ends with status 1 and without a message, not by the signal.
+TEST(BatchRun, ReaderThatClosesThePipeEndsTheRunWithStatusOne)
+{
+    std::vector<std::string> scans; // 3 KB of text
+    for (int i = 0; i < 30; ++i)
+        scans.insert(scans.end(), { "--text", std::string(100, 'a') });
+    pen_program pen(scans);
+    pen_home home(false);
+    run_setup setup;
+    setup.home = home.path;
+    std::string device = pen.device;
+    program_run run = run_in_child(
+        [&] {
+            int ends[2];
+            if (pipe(ends) != 0 || dup2(ends[1], 1) < 0)
+                _exit(126);
+            close(ends[0]);
+            close(ends[1]);
+            std::signal(SIGPIPE, SIG_DFL); // as a shell starts a pipeline's programs
+            setenv("LC_ALL", "C", 1);
+            execl(QXLINK_BIN, QXLINK_BIN, "-batch", "-d", device.c_str(), "-s", "115200",
+                static_cast<char*>(nullptr));
+            _exit(127);
+        },
+        setup);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_bytes(home.rc()), home.rc_text);
 }
