@@ -2,8 +2,9 @@
 //
 // Reading is lenient: the file is taken in pieces of at most 159 bytes, each piece is a
 // line of its own with its own number, and a bad line is reported and skipped. Writing
-// goes to a temporary file beside the old one, which replaces it only once every byte
-// has reached the disk, so a failed save leaves the old file as it was.
+// goes to a temporary file beside the old one (beside a link's target, for a link),
+// which replaces it only once every byte has reached the disk, so a failed save leaves
+// the old file as it was. An old file that this user may not write is kept as it is.
 
 #include "app/prefs.h"
 
@@ -211,24 +212,56 @@ int write_in_place(const std::string& target, const std::string& text)
     return (::close(fd) == 0) && ok;
 }
 
-// The file the path names: through symbolic links, their target.
-std::string resolved(const char* path)
+constexpr int link_hops = 40; // as many as the kernel follows before it gives up (ELOOP)
+
+// The file the path names: through symbolic links, their target, which need not exist
+// yet (opening a dangling link for writing creates its target). False for a loop.
+bool final_target(const char* path, std::string* target)
 {
-    char* real = realpath(path, nullptr);
-    std::string result(real ? real : path);
-    std::free(real);
-    return result;
+    std::string name = path;
+    for (int hop = 0; hop < link_hops; ++hop) {
+        struct stat link;
+        if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            *target = name;
+            return true;
+        }
+        char* to = g_file_read_link(name.c_str(), nullptr);
+        if (!to)
+            return false;
+        if (to[0] == '/') {
+            name = to;
+        } else {
+            char* folder = g_path_get_dirname(name.c_str());
+            name = std::string(folder) + "/" + to;
+            g_free(folder);
+        }
+        g_free(to);
+    }
+    return false;
+}
+
+// Whether the file itself lets this user write it: the replace must not get around
+// a write-protected file.
+bool writable(const std::string& target)
+{
+    int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 int save_to(const char* path, const std::string& text)
 {
-    std::string target = resolved(path);
+    std::string target;
+    if (!final_target(path, &target))
+        return 0;
     struct stat old;
     if (::stat(target.c_str(), &old) != 0)
-        return replace_file(target, text, nullptr);
-    if (S_ISREG(old.st_mode))
-        return replace_file(target, text, &old);
-    return write_in_place(target, text);
+        return errno == ENOENT && replace_file(target, text, nullptr);
+    if (!S_ISREG(old.st_mode))
+        return write_in_place(target, text);
+    return writable(target) && replace_file(target, text, &old);
 }
 
 } // namespace

@@ -245,6 +245,16 @@ TEST(Preferences, SaveThatCannotReplaceTheFileReportsAndLeavesNoTrace)
     EXPECT_EQ(
         capture_stderr(SavePreferences), "Settings could not be saved: " + missing + "/.qxrc\n");
     EXPECT_NE(access(missing.c_str(), F_OK), 0);
+
+    temp_home looped; // a link to itself cannot be opened; it stays a link
+    setenv("HOME", looped.path.c_str(), 1);
+    ASSERT_EQ(symlink(looped.rc().c_str(), looped.rc().c_str()), 0);
+    EXPECT_EQ(
+        capture_stderr(SavePreferences), "Settings could not be saved: " + looped.rc() + "\n");
+    struct stat link;
+    ASSERT_EQ(lstat(looped.rc().c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(looped.entries(), std::vector<std::string> { ".qxrc" });
 }
 
 TEST(Preferences, SaveOnAFullDiskKeepsTheOldFile)
@@ -311,6 +321,62 @@ TEST(Preferences, SaveWritesThroughALinkToAPipeInsteadOfReplacingIt)
     ASSERT_EQ(lstat(pipe.c_str(), &file), 0);
     EXPECT_TRUE(S_ISFIFO(file.st_mode));
     EXPECT_EQ(home.entries().size(), 2u);
+}
+
+// A save through a link whose target does not exist yet creates the target, as opening
+// the link for writing does, and keeps the link.
+TEST(Preferences, SaveThroughADanglingLinkCreatesItsTarget)
+{
+    for (bool relative : { true, false }) {
+        temp_home home;
+        start_up(home);
+        ASSERT_EQ(mkdir(home.file("dotfiles").c_str(), 0755), 0);
+        std::string target = relative ? "dotfiles/qxrc" : home.file("dotfiles/qxrc");
+        SCOPED_TRACE(target);
+        ASSERT_EQ(symlink(target.c_str(), home.rc().c_str()), 0);
+        EXPECT_EQ(capture_stderr(SavePreferences), "");
+        struct stat link;
+        ASSERT_EQ(lstat(home.rc().c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode));
+        EXPECT_EQ(read_bytes(home.file("dotfiles/qxrc")), default_file);
+        EXPECT_EQ(home.entries().size(), 2u);
+    }
+}
+
+// A file its user may not write stays as it is, the same file with its comments, and the
+// save is reported. Run as an ordinary user: the super-user may write any file.
+TEST(Preferences, WriteProtectedFileIsReportedAndKept)
+{
+    temp_home home;
+    const std::string old = ";mine, read-only\nSpeed: 9600\n";
+    write_bytes(home.rc(), old);
+    ASSERT_EQ(chmod(home.rc().c_str(), 0444), 0);
+    run_setup setup;
+    setup.home = home.path;
+    if (getuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        setup.uid = static_cast<int>(nobody->pw_uid);
+        ASSERT_EQ(chown(home.path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(chown(home.rc().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    struct stat before, after;
+    ASSERT_EQ(stat(home.rc().c_str(), &before), 0);
+    program_run run = run_in_child(
+        [] {
+            reset_root();
+            setup_data();
+            SetDefaultPreferences();
+            SavePreferences();
+        },
+        setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "Settings could not be saved: " + home.rc() + "\n");
+    ASSERT_EQ(stat(home.rc().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(read_bytes(home.rc()), old);
+    EXPECT_EQ(home.entries(), std::vector<std::string> { ".qxrc" });
 }
 
 TEST(Preferences, PathFallsBackToThePasswordEntry)
