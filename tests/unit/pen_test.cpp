@@ -178,9 +178,23 @@ TEST_F(Pen, MissingDeviceGivesMinusTwoAndSendsNothing)
         }
     }
     EXPECT_TRUE(pen.received().empty());
-    pen.vanish(); // the pty's node is gone with it
+    pen.vanish(); // the line's path is gone with it
+    EXPECT_NE(access(pen.device().c_str(), F_OK), 0);
     set_device(pen.device().c_str());
     EXPECT_EQ(run(operation::read_configuration), -2);
+}
+
+// The greeting waits half a second for its reply, no more and not much less.
+TEST_F(Pen, SilentPenGivesItsCodeAfterHalfASecond)
+{
+    vpen::Faults faults;
+    faults.silent = true;
+    pen.set_faults(faults);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read_configuration(&root), -3);
+    double took = seconds_since(start);
+    EXPECT_GE(took, 0.4);
+    EXPECT_LT(took, 1.5);
 }
 
 TEST_F(Pen, DevicesThatAreNoTerminalFailWithoutHanging)
@@ -200,22 +214,32 @@ TEST_F(Pen, DevicesThatAreNoTerminalFailWithoutHanging)
     unlink(name);
 }
 
+namespace {
+
+// Waits until the program, having sent the erase command, awaits its reply: the line's
+// read timeout is then the erase's 10 s. False if that is not seen within 8 s.
+bool erase_wait_begins(const vpen::VirtualPen& pen)
+{
+    return pen.wait_until(
+        [&] {
+            termios now {};
+            return pen.received().size() >= 2 && pen.line_settings(&now) && now.c_cc[VTIME] == 100;
+        },
+        8);
+}
+
+} // namespace
+
 TEST_F(Pen, EraseAnsweredWithinTenSecondsSucceeds)
 {
     pen.set_erase_delay(9.0);
-    int vtime_during_wait = -1;
-    std::thread watcher([&] {
-        pen.wait_for_received(2, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        termios now {};
-        if (pen.line_settings(&now))
-            vtime_during_wait = now.c_cc[VTIME];
-    });
+    bool long_timeout_seen = false;
+    std::thread watcher([&] { long_timeout_seen = erase_wait_begins(pen); });
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(clear_flash(), 1);
     watcher.join();
     EXPECT_GE(seconds_since(start), 9.0);
-    EXPECT_EQ(vtime_during_wait, 100);
+    EXPECT_TRUE(long_timeout_seen) << "VTIME 100 while the erase is awaited";
     EXPECT_EQ(pen.erases(), 1);
 }
 
@@ -228,7 +252,7 @@ TEST_F(Pen, UnansweredEraseFailsAfterTenSeconds)
     EXPECT_EQ(clear_flash(), -1);
     double took = seconds_since(start);
     EXPECT_GE(took, 10.5) << "10 s for the erase, 0.5 s for the closing reply";
-    EXPECT_LT(took, 20.0);
+    EXPECT_LT(took, 12.0);
     EXPECT_EQ(pen.received(), (bytes { 0x00, 0x07, 0x01 }));
 }
 
@@ -236,8 +260,7 @@ TEST_F(Pen, LineVanishingDuringTheEraseEndsItAtOnce)
 {
     pen.set_erase_delay(8.0);
     std::thread unplug([&] {
-        pen.wait_for_received(2, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        erase_wait_begins(pen);
         pen.vanish();
     });
     auto start = std::chrono::steady_clock::now();

@@ -189,7 +189,7 @@ TEST_F(Port, SingleByteReadWithNothingComingEndsAfterHalfASecond)
     EXPECT_EQ(read_byte(&byte, reply_wait_ms), 0);
     double waited = seconds_since(start);
     EXPECT_GE(waited, 0.45);
-    EXPECT_LT(waited, 5.0);
+    EXPECT_LT(waited, 1.5);
 }
 
 TEST_F(Port, BlockReadStopsAtAGapAndKeepsWhatCame)
