@@ -5,16 +5,20 @@
 // reads), bits 1-3 how full the text buffer is at the start, bit 4 a stop request set
 // beforehand, bit 5 a text buffer that cannot grow. The rest is what the "pen" sends: it
 // waits in a socket whose sending side is shut down after it, so every read that finds
-// nothing more hits the end of the stream at once, and the pauses take no time. Checked
-// after each run: a valid result, the text zero-terminated within its capacity, no zero
-// byte inside it (AddressSanitizer watches the buffers).
+// nothing more hits the end of the stream at once, and the pauses take no time. A thread
+// reads and drops what the program writes back until the program's end is closed; left
+// unread, a few hundred ACK bytes would fill the socket and block the program's next
+// write. Checked after each run: a valid result, the text zero-terminated within its
+// capacity, no zero byte inside it (AddressSanitizer watches the buffers).
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "app/state.h"
 #include "link/line.h"
@@ -58,6 +62,17 @@ int line_with(const uint8_t* data, size_t size, int* pen_end)
     ::shutdown(ends[1], SHUT_WR);
     *pen_end = ends[1];
     return ends[0];
+}
+
+// Reads what the program sends until its end of the line is closed.
+void drain(int pen_end)
+{
+    unsigned char bytes[4096];
+    for (;;) {
+        ssize_t got = ::read(pen_end, bytes, sizeof bytes);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            return;
+    }
 }
 
 void start_text(int preset)
@@ -112,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     int pen_end;
     attach_port(line_with(data, size, &pen_end));
+    std::thread drainer(drain, pen_end);
     if (choice & 1) {
         int before = root.length;
         int result = receive_text();
@@ -121,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         read_packets(size);
     }
     close_port();
+    drainer.join();
     ::close(pen_end);
     link_realloc = saved_realloc;
 
