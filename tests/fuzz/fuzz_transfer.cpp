@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <semaphore>
 #include <thread>
 
 #include "app/state.h"
@@ -75,6 +76,38 @@ void drain(int pen_end)
     }
 }
 
+// One thread for the whole process drains the pen's end of each line in turn (a thread
+// for every input would cost more than most inputs take). Never destroyed: the thread
+// waits on it to the end.
+struct pen_reader {
+    std::binary_semaphore started { 0 };
+    std::binary_semaphore finished { 0 };
+    int pen_end = -1;
+
+    pen_reader()
+    {
+        std::thread([this] {
+            for (;;) {
+                started.acquire();
+                drain(pen_end);
+                finished.release();
+            }
+        }).detach();
+    }
+
+    void start(int end)
+    {
+        pen_end = end;
+        started.release();
+    }
+
+    // Returns once the program's end is closed and everything it sent is read.
+    void finish()
+    {
+        finished.acquire();
+    }
+};
+
 void start_text(int preset)
 {
     setup_data();
@@ -112,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
+    static pen_reader& reader = *new pen_reader;
     if (size < 1 || size > largest_input)
         return 0;
     uint8_t choice = data[0];
@@ -127,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     int pen_end;
     attach_port(line_with(data, size, &pen_end));
-    std::thread drainer(drain, pen_end);
+    reader.start(pen_end);
     if (choice & 1) {
         int before = root.length;
         int result = receive_text();
@@ -137,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         read_packets(size);
     }
     close_port();
-    drainer.join();
+    reader.finish();
     ::close(pen_end);
     link_realloc = saved_realloc;
 
