@@ -5,16 +5,21 @@
 // reads), bits 1-3 how full the text buffer is at the start, bit 4 a stop request set
 // beforehand, bit 5 a text buffer that cannot grow. The rest is what the "pen" sends: it
 // waits in a socket whose sending side is shut down after it, so every read that finds
-// nothing more hits the end of the stream at once, and the pauses take no time. Checked
-// after each run: a valid result, the text zero-terminated within its capacity, no zero
-// byte inside it (AddressSanitizer watches the buffers).
+// nothing more hits the end of the stream at once, and the pauses take no time. A thread
+// reads and drops what the program writes back until the program's end is closed; left
+// unread, a few hundred ACK bytes would fill the socket and block the program's next
+// write. Checked after each run: a valid result, the text zero-terminated within its
+// capacity, no zero byte inside it (AddressSanitizer watches the buffers).
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <semaphore>
+#include <thread>
 
 #include "app/state.h"
 #include "link/line.h"
@@ -60,6 +65,49 @@ int line_with(const uint8_t* data, size_t size, int* pen_end)
     return ends[0];
 }
 
+// Reads what the program sends until its end of the line is closed.
+void drain(int pen_end)
+{
+    unsigned char bytes[4096];
+    for (;;) {
+        ssize_t got = ::read(pen_end, bytes, sizeof bytes);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            return;
+    }
+}
+
+// One thread for the whole process drains the pen's end of each line in turn (a thread
+// for every input would cost more than most inputs take). Never destroyed: the thread
+// waits on it to the end.
+struct pen_reader {
+    std::binary_semaphore started { 0 };
+    std::binary_semaphore finished { 0 };
+    int pen_end = -1;
+
+    pen_reader()
+    {
+        std::thread([this] {
+            for (;;) {
+                started.acquire();
+                drain(pen_end);
+                finished.release();
+            }
+        }).detach();
+    }
+
+    void start(int end)
+    {
+        pen_end = end;
+        started.release();
+    }
+
+    // Returns once the program's end is closed and everything it sent is read.
+    void finish()
+    {
+        finished.acquire();
+    }
+};
+
 void start_text(int preset)
 {
     setup_data();
@@ -97,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
+    static pen_reader& reader = *new pen_reader;
     if (size < 1 || size > largest_input)
         return 0;
     uint8_t choice = data[0];
@@ -112,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     int pen_end;
     attach_port(line_with(data, size, &pen_end));
+    reader.start(pen_end);
     if (choice & 1) {
         int before = root.length;
         int result = receive_text();
@@ -121,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         read_packets(size);
     }
     close_port();
+    reader.finish();
     ::close(pen_end);
     link_realloc = saved_realloc;
 
