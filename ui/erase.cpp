@@ -9,8 +9,8 @@
 #include "app/messages.h"
 #include "link/pen.h"
 #include "ui/boxes.h"
-#include "ui/read_text.h"
 #include "ui/widgets.h"
+#include "ui/worker.h"
 
 namespace {
 
