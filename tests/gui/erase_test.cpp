@@ -25,7 +25,6 @@ TEST_F(Erase, DeclinedOrClosedConfirmationSendsNothing)
         EXPECT_EQ(question.labels, (strings { utf8(tclear_s1) }));
         EXPECT_EQ(question.buttons, (strings { "Yes", "No" }));
     }
-    run_for(300);
     EXPECT_TRUE(pen.received().empty());
     EXPECT_EQ(pen.erases(), 0);
 }
@@ -45,8 +44,7 @@ TEST_F(Erase, SuccessClosesSilentlyAndLeavesTheTextAlone)
 
     // Neither the window manager's close of the dialog nor of the main window ends it.
     widget_watch watch(dialog);
-    gtk_window_close(GTK_WINDOW(dialog));
-    run_for(300);
+    close_now(dialog);
     EXPECT_NE(watch.widget, nullptr);
     EXPECT_TRUE(main_window_survives_close());
     EXPECT_NE(watch.widget, nullptr);

@@ -248,7 +248,28 @@ void destroy_dialogs()
     cancel_pending();
     for (GtkWidget* dialog : open_dialogs())
         gtk_widget_destroy(dialog);
-    run_for(20);
+    run_pending();
+}
+
+widget_watch::widget_watch(GtkWidget* watched)
+    : widget(watched)
+{
+    g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+}
+
+widget_watch::~widget_watch()
+{
+    if (widget)
+        g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+}
+
+void close_now(GtkWidget* window)
+{
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->any.send_event = TRUE;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
 }
 
 void send_key(GtkWidget* window, guint keyval, GdkModifierType state)

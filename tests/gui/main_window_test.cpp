@@ -259,7 +259,7 @@ TEST_F(MainWindow, LanguageChangesLeaveOneMenuBarOnTopAndOneAcceleratorGroup)
         root.language = language;
         ExchangeMenubar();
         expect_one_menubar_on_top();
-        run_for(20);
+        run_pending();
     }
     EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(root.main_window)), before);
 
@@ -375,16 +375,12 @@ TEST_F(MainWindow, CannotBeClosedWhileABoxOrDialogIsOpen)
         bool survived = false;
         bool main_loop_running = false;
         on_next_dialog([&](GtkWidget* box) {
-            gtk_window_close(GTK_WINDOW(root.main_window));
-            gint64 later = g_get_monotonic_time() + 500000;
-            when([later] { return g_get_monotonic_time() > later; },
-                [&, box] {
-                    survived = root.main_window && gtk_widget_get_visible(root.main_window)
-                        && gtk_widget_get_visible(box) && open_dialogs().size() == 1;
-                    main_loop_running = gtk_main_level() == 1;
-                    answered = true;
-                    gtk_button_clicked(GTK_BUTTON(find_button(box, c.button)));
-                });
+            close_now(root.main_window);
+            survived = root.main_window && gtk_widget_get_visible(root.main_window)
+                && gtk_widget_get_visible(box) && open_dialogs().size() == 1;
+            main_loop_running = gtk_main_level() == 1;
+            answered = true;
+            gtk_button_clicked(GTK_BUTTON(find_button(box, c.button)));
         });
         quit_when_settled(&answered);
         EXPECT_TRUE(run_gtk_main(c.open));

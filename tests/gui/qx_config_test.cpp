@@ -280,6 +280,7 @@ TEST_F(QxConfig, FailedWriteKeepsTheDialogWithTheChoicesForAnotherTry)
     }
 }
 
+// The write would happen inside the handler, so nothing can reach the pen afterwards.
 TEST_F(QxConfig, CancelWritesNothing)
 {
     pen.set_settings({ 0, 1, 1, 1, 50, 1, 1, 0x80 });
@@ -289,7 +290,6 @@ TEST_F(QxConfig, CancelWritesNothing)
     pick(value_of(dialog, tqxconfigmenulang), "Deutsch");
     press(dialog, "Cancel");
     EXPECT_EQ(command_dialog(), nullptr);
-    run_for(200);
     EXPECT_EQ(pen.settings_writes(), 0);
     EXPECT_EQ(root.menu_language, 1);
 }

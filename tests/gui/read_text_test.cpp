@@ -207,8 +207,7 @@ TEST_F(ReadText, StopWhilePacketsFlowKeepsWhatWasStoredAndSaysSo)
             gtk_button_clicked(GTK_BUTTON(find_button(dialog, "Cancel")));
         }
         strings counts_at_stop = dialog_labels(dialog);
-        // The dialog stays until the worker has ended.
-        run_for(100);
+        // The dialog stays until the worker has ended: the stop message opens over it.
         EXPECT_EQ(command_dialog(), dialog);
 
         ASSERT_TRUE(wait_finished());

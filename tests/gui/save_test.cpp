@@ -93,8 +93,21 @@ GtkWidget* open_in(const std::string& folder, const std::string& name)
     return selection;
 }
 
-// Types text into the name entry key by key, as the user does (the entry's completion
-// then runs as it would).
+// The entry's text before its selection: what was typed, without the completion's
+// suggestion, which the entry appends selected once the folder has loaded ("sub" may
+// read "sub/" then).
+std::string typed_part(GtkWidget* entry)
+{
+    std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
+    int start = 0, end = 0;
+    if (!gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end))
+        return text;
+    EXPECT_EQ(end, g_utf8_strlen(text.c_str(), -1)) << "only a suggestion at the end is selected";
+    return text.substr(0, g_utf8_offset_to_pointer(text.c_str(), start) - text.c_str());
+}
+
+// Types text into the name entry key by key, as the user does, letting the chooser do
+// what it has ready between the keys (its completion then runs as it would).
 void type_name(GtkWidget* selection, const std::string& text)
 {
     GtkWidget* entry = find_widget(selection,
@@ -104,10 +117,9 @@ void type_name(GtkWidget* selection, const std::string& text)
     for (char c : text) {
         send_key(
             selection, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
-        run_for(30);
+        run_pending();
     }
-    run_for(300);
-    ASSERT_EQ(current_name(selection), text);
+    ASSERT_EQ(typed_part(entry), text);
 }
 
 void press_ok(GtkWidget* selection)
@@ -229,9 +241,12 @@ TEST_F(SaveDialog, OkOnADirectoryStepsIntoIt)
         ASSERT_NE(selection, nullptr);
         type_name(selection, c.typed);
         press_ok(selection);
-        EXPECT_TRUE(shows_folder(selection, c.folder));
-        run_for(300); // the folder's loading and the entry's completion have settled
-        EXPECT_EQ(current_name(selection), "");
+        // The chooser shows the folder asynchronously, and its completion may refill the
+        // name meanwhile: the dialog ends in the folder with an empty name.
+        EXPECT_TRUE(run_until([&] {
+            return current_folder(selection) == c.folder && current_name(selection).empty();
+        })) << current_folder(selection)
+            << " '" << current_name(selection) << "'";
         EXPECT_EQ(chooser(), selection);
         EXPECT_TRUE(boxes.seen().empty());
         gtk_widget_destroy(selection);
