@@ -50,6 +50,18 @@ GtkWidget* handled_dialog_new(GCallback delete_handler, GCallback destroy_handle
     return dialog;
 }
 
+static void stop_close(GtkWidget* dialog, gpointer)
+{
+    g_signal_stop_emission_by_name(dialog, "close");
+}
+
+void escape_cancels(GtkWidget* dialog, GCallback cancel, gpointer data)
+{
+    g_signal_connect(dialog, "close", cancel, data);
+    // Connected last, so that it runs after cancel and keeps the close request back.
+    g_signal_connect(dialog, "close", G_CALLBACK(stop_close), nullptr);
+}
+
 void add_box_label(GtkWidget* dialog, const char* text)
 {
     GtkWidget* label = latin1_label(text);

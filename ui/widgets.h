@@ -30,6 +30,11 @@ GtkWidget* modal_dialog_new();
 // handlers connected with data and a content area with a border of 5. Not yet shown.
 GtkWidget* handled_dialog_new(GCallback delete_handler, GCallback destroy_handler, gpointer data);
 
+// Escape makes a dialog emit "close", which the toolkit turns into the window manager's
+// close request. In a dialog whose close applies its settings, Escape runs
+// cancel(dialog, data) instead.
+void escape_cancels(GtkWidget* dialog, GCallback cancel, gpointer data);
+
 // A label packed at the start of the dialog's content area (expand, fill, padding 5)
 // and shown.
 void add_box_label(GtkWidget* dialog, const char* text);

@@ -167,21 +167,27 @@ TEST_F(PcConfig, WindowManagerCloseTakesTheValuesOverLikeOk)
     EXPECT_EQ(gtk_grab_get_current(), nullptr);
 }
 
-TEST_F(PcConfig, CancelChangesNothing)
+TEST_F(PcConfig, CancelAndEscapeChangeNothing)
 {
-    GtkWidget* menubar = root.menubar;
-    GtkWidget* dialog = open_dialog();
-    std::vector<GtkWidget*> combos = combos_of(dialog);
-    choose(combos[0], 0);
-    type_device(combos[1], "/dev/ttyUSB0");
-    choose(combos[2], 0);
-    gtk_button_clicked(GTK_BUTTON(find_button(dialog, "Cancel")));
-    EXPECT_TRUE(open_dialogs().empty());
-    EXPECT_EQ(root.language, 1);
-    EXPECT_STREQ(root.device, "/dev/ttyS1");
-    EXPECT_EQ(root.speed, 38400);
-    EXPECT_EQ(root.menubar, menubar);
-    EXPECT_EQ(gtk_grab_get_current(), nullptr);
+    for (bool by_escape : { false, true }) {
+        SCOPED_TRACE(by_escape ? "Escape" : "Cancel");
+        GtkWidget* menubar = root.menubar;
+        GtkWidget* dialog = open_dialog();
+        std::vector<GtkWidget*> combos = combos_of(dialog);
+        choose(combos[0], 0);
+        type_device(combos[1], "/dev/ttyUSB0");
+        choose(combos[2], 0);
+        if (by_escape)
+            send_key(dialog, GDK_KEY_Escape, GdkModifierType(0));
+        else
+            gtk_button_clicked(GTK_BUTTON(find_button(dialog, "Cancel")));
+        EXPECT_TRUE(wait_no_dialog());
+        EXPECT_EQ(root.language, 1);
+        EXPECT_STREQ(root.device, "/dev/ttyS1");
+        EXPECT_EQ(root.speed, 38400);
+        EXPECT_EQ(root.menubar, menubar);
+        EXPECT_EQ(gtk_grab_get_current(), nullptr);
+    }
 }
 
 TEST(LanguageFromName, IsACaseSensitivePrefixLookupWithGermanAsFallback)

@@ -281,17 +281,26 @@ TEST_F(QxConfig, FailedWriteKeepsTheDialogWithTheChoicesForAnotherTry)
 }
 
 // The write would happen inside the handler, so nothing can reach the pen afterwards.
-TEST_F(QxConfig, CancelWritesNothing)
+TEST_F(QxConfig, CancelAndEscapeWriteNothing)
 {
-    pen.set_settings({ 0, 1, 1, 1, 50, 1, 1, 0x80 });
-    ConfigureQX();
-    GtkWidget* dialog = command_dialog();
-    ASSERT_NE(dialog, nullptr);
-    pick(value_of(dialog, tqxconfigmenulang), "Deutsch");
-    press(dialog, "Cancel");
-    EXPECT_EQ(command_dialog(), nullptr);
-    EXPECT_EQ(pen.settings_writes(), 0);
-    EXPECT_EQ(root.menu_language, 1);
+    for (bool by_escape : { false, true }) {
+        SCOPED_TRACE(by_escape ? "Escape" : "Cancel");
+        pen.set_settings({ 0, 1, 1, 1, 50, 1, 1, 0x80 });
+        ConfigureQX();
+        GtkWidget* dialog = command_dialog();
+        ASSERT_NE(dialog, nullptr);
+        pick(value_of(dialog, tqxconfigmenulang), "Italiano");
+        pick(value_of(dialog, tqxconfigmode), "Translate");
+        if (by_escape)
+            send_key(dialog, GDK_KEY_Escape, GdkModifierType(0));
+        else
+            press(dialog, "Cancel");
+        ASSERT_TRUE(run_until([] { return open_dialogs().empty(); }));
+        EXPECT_EQ(pen.settings_writes(), 0);
+        EXPECT_EQ(root.menu_language, 1);
+        EXPECT_EQ(root.mode, 0);
+        EXPECT_EQ(gtk_grab_get_current(), nullptr);
+    }
 }
 
 TEST_F(QxConfig, TextsFollowTheInterfaceLanguageButLanguageNamesDoNot)

@@ -99,8 +99,8 @@ grep -q '^Speed: *9600' "$home/.qxrc" || fail "preferences lost the speed"
 grep -q '^Device: */dev/ttyS3' "$home/.qxrc" || fail "preferences lost the device"
 
 # The first start: no preferences file, so the PC configuration dialog opens at once,
-# over the main window. Ctrl+Q does not reach the main window under it; Escape closes
-# it, which takes its values over like OK.
+# over the main window. Ctrl+Q does not reach the main window under it; Escape cancels
+# it, and the preferences file is written at the end all the same.
 first=$work/first
 mkdir -p "$first"
 start "$first"
