@@ -127,7 +127,7 @@ void ConfigureQX(gpointer, guint, GtkWidget*)
     add_clicked_button(record->dialog, msg(tOK), G_CALLBACK(qx_config_apply), record);
     add_clicked_button(record->dialog, msg(tCancel), G_CALLBACK(qx_config_cancel), record);
     escape_cancels(record->dialog, G_CALLBACK(qx_config_cancel), record);
-    gtk_widget_show(record->dialog);
+    show_unfocused(record->dialog);
 }
 
 void qx_config_apply(GtkWidget*, gpointer data)

@@ -104,7 +104,7 @@ void TransferQX_PC(gpointer, guint, GtkWidget*)
     if (!start_worker(&job->thread, read_text_thread, job, job->dialog))
         return;
     job->timer = g_timeout_add(poll_interval_ms, transfer_poll, job);
-    gtk_widget_show(job->dialog);
+    show_unfocused(job->dialog);
 }
 
 gboolean transfer_poll(gpointer data)

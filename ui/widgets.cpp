@@ -50,6 +50,12 @@ GtkWidget* handled_dialog_new(GCallback delete_handler, GCallback destroy_handle
     return dialog;
 }
 
+void show_unfocused(GtkWidget* window)
+{
+    gtk_widget_show(window);
+    gtk_window_set_focus(GTK_WINDOW(window), nullptr);
+}
+
 static void stop_close(GtkWidget* dialog, gpointer)
 {
     g_signal_stop_emission_by_name(dialog, "close");

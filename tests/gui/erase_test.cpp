@@ -29,6 +29,20 @@ TEST_F(Erase, DeclinedOrClosedConfirmationSendsNothing)
     EXPECT_EQ(pen.erases(), 0);
 }
 
+TEST_F(Erase, KeysPressedAsTheQuestionOpensEraseNothing)
+{
+    first_keys keys;
+    boxes.before_answer([&keys](GtkWidget* box) { keys = press_first_keys(box); });
+    boxes.script({ "No" });
+    ClearFlash();
+    EXPECT_EQ(keys.focus, "");
+    EXPECT_TRUE(keys.still_open);
+    EXPECT_EQ(keys.tab_buttons, (strings { "Yes", "No" }));
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(pen.erases(), 0);
+    EXPECT_TRUE(pen.received().empty());
+}
+
 TEST_F(Erase, SuccessClosesSilentlyAndLeavesTheTextAlone)
 {
     hold_text("kept\n", 1);

@@ -97,6 +97,17 @@ struct widget_watch {
 // event loop hands it over (gtk_window_close queues the same request for later).
 void close_now(GtkWidget* window);
 
+// What a user gets who presses keys in a window that has just opened: the widget holding
+// the keyboard focus ("" for none, else its type and label), whether the window was still
+// open after Return and Space, and the labels of the buttons that Tab then reached, in
+// order, until the focus came round again.
+struct first_keys {
+    std::string focus;
+    bool still_open = false;
+    std::vector<std::string> tab_buttons;
+};
+first_keys press_first_keys(GtkWidget* window);
+
 // Delivers a key press and release to a window as the toolkit's event loop would, e.g.
 // send_key(window, GDK_KEY_q, GDK_CONTROL_MASK) for an accelerator.
 void send_key(GtkWidget* window, guint keyval, GdkModifierType state);

@@ -350,6 +350,27 @@ TEST_F(MainWindow, QuitAsksOnlyWhenTextIsUnsaved)
     }
 }
 
+TEST_F(MainWindow, KeysPressedAsTheQuitQuestionOpensDoNotQuit)
+{
+    set_text("scan", 1);
+    show_text_buffer();
+    first_keys keys;
+    bool answered = false;
+    on_next_dialog([&](GtkWidget* box) {
+        keys = press_first_keys(box);
+        answered = true;
+        if (keys.still_open)
+            gtk_button_clicked(GTK_BUTTON(find_button(box, "No")));
+    });
+    quit_when_settled(&answered);
+    EXPECT_TRUE(run_gtk_main([] { menu_quit(); }));
+    EXPECT_EQ(keys.focus, "");
+    EXPECT_TRUE(keys.still_open);
+    EXPECT_EQ(keys.tab_buttons, (strings { "Yes", "No" }));
+    ASSERT_NE(root.main_window, nullptr);
+    EXPECT_EQ(root.unsaved, 1);
+}
+
 TEST_F(MainWindow, QuitAcceleratorEndsTheMainLoop)
 {
     EXPECT_TRUE(run_gtk_main([] { send_key(root.main_window, GDK_KEY_q, GDK_CONTROL_MASK); }));

@@ -167,6 +167,28 @@ TEST_F(PcConfig, WindowManagerCloseTakesTheValuesOverLikeOk)
     EXPECT_EQ(gtk_grab_get_current(), nullptr);
 }
 
+// The device entry takes typing once the user has moved there.
+TEST_F(PcConfig, OpensWithoutFocusAndTabReachesTheButtons)
+{
+    GtkWidget* dialog = open_dialog();
+    first_keys keys = press_first_keys(dialog);
+    EXPECT_EQ(keys.focus, "");
+    ASSERT_TRUE(keys.still_open);
+    EXPECT_EQ(keys.tab_buttons, (strings { "OK", "Cancel" }));
+    std::vector<GtkWidget*> combos = combos_of(dialog);
+    EXPECT_EQ(combo_shown(combos[0]), "English");
+    EXPECT_EQ(combo_shown(combos[2]), "38400");
+
+    GtkWidget* device = gtk_bin_get_child(GTK_BIN(combos[1]));
+    gtk_widget_grab_focus(device);
+    for (char c : std::string("/dev/ttyUSB0"))
+        send_key(dialog, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
+    gtk_button_clicked(GTK_BUTTON(find_button(dialog, "OK")));
+    EXPECT_STREQ(root.device, "/dev/ttyUSB0");
+    EXPECT_EQ(root.language, 1);
+    EXPECT_EQ(root.speed, 38400);
+}
+
 TEST_F(PcConfig, CancelAndEscapeChangeNothing)
 {
     for (bool by_escape : { false, true }) {

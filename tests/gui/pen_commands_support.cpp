@@ -118,8 +118,12 @@ gboolean BoxAnswerer::tick(gpointer data)
         seen.labels_beneath = dialog_labels(dialogs[dialogs.size() - 2]);
     self->seen_.push_back(seen);
 
-    if (self->hook_)
+    if (self->hook_) {
+        widget_watch watch(box);
         self->hook_(box);
+        if (!watch.widget)
+            return G_SOURCE_CONTINUE; // the hook has answered it
+    }
     std::string answer = "OK";
     if (self->seen_.size() <= self->answers_.size())
         answer = self->answers_[self->seen_.size() - 1];

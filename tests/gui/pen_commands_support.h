@@ -43,7 +43,8 @@ public:
     BoxAnswerer();
     ~BoxAnswerer();
     void script(strings answers);
-    // Runs before each box is answered, while it waits.
+    // Runs before each box is answered, while it waits; a box the hook closes counts as
+    // answered.
     void before_answer(std::function<void(GtkWidget*)> hook);
     const std::vector<seen_box>& seen() const;
 

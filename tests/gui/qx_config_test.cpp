@@ -280,6 +280,20 @@ TEST_F(QxConfig, FailedWriteKeepsTheDialogWithTheChoicesForAnotherTry)
     }
 }
 
+TEST_F(QxConfig, OpensWithoutFocusAndTabReachesTheButtons)
+{
+    pen.set_settings({ 0, 1, 1, 1, 50, 1, 1, 0x80 });
+    ConfigureQX();
+    GtkWidget* dialog = command_dialog();
+    ASSERT_NE(dialog, nullptr);
+    first_keys keys = press_first_keys(dialog);
+    EXPECT_EQ(keys.focus, "");
+    ASSERT_TRUE(keys.still_open);
+    EXPECT_EQ(keys.tab_buttons, (strings { "OK", "Cancel" }));
+    EXPECT_EQ(pen.settings_writes(), 0);
+    press(dialog, "Cancel");
+}
+
 // The write would happen inside the handler, so nothing can reach the pen afterwards.
 TEST_F(QxConfig, CancelAndEscapeWriteNothing)
 {

@@ -89,6 +89,26 @@ TEST_F(ReadText, IntoAnEmptyBufferAsksNothingAndShowsTheWholeText)
     EXPECT_EQ(gtk_grab_get_current(), nullptr);
 }
 
+TEST_F(ReadText, KeysPressedAsTheProgressDialogOpensDoNotStopIt)
+{
+    // Paced at 1200 baud the run lasts a few seconds, while the keys are pressed.
+    root.speed = 1200;
+    pen.set_pacing(true);
+    strings texts(6, std::string(30, 'k'));
+    pen.set_scans(scans_of(texts));
+    TransferQX_PC();
+    GtkWidget* dialog = command_dialog();
+    ASSERT_NE(dialog, nullptr);
+    first_keys keys = press_first_keys(dialog);
+    EXPECT_EQ(keys.focus, "");
+    EXPECT_TRUE(keys.still_open);
+    EXPECT_EQ(keys.tab_buttons, strings { "Cancel" });
+    EXPECT_EQ(qxinterface_break, 0);
+    ASSERT_TRUE(wait_finished());
+    EXPECT_TRUE(boxes.seen().empty());
+    EXPECT_EQ(view_text(), joined(texts));
+}
+
 TEST_F(ReadText, AttachOrOverwriteDecidesWhatTheBufferHolds)
 {
     struct {

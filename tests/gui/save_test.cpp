@@ -176,6 +176,8 @@ TEST_F(SaveDialog, OpensPresetWithTheLastNameAndFormat)
     EXPECT_TRUE(shows_folder(selection, path("sub")));
     EXPECT_EQ(current_name(selection), "scan.rtf");
     EXPECT_EQ(combo_shown(format_combo(selection)), "RTF");
+    // The name entry is the one text field: it keeps the focus for typing.
+    EXPECT_TRUE(GTK_IS_ENTRY(gtk_window_get_focus(GTK_WINDOW(selection))));
     EXPECT_TRUE(main_window_survives_close());
 
     // Another format picked, then Cancel: nothing changes.
