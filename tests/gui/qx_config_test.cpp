@@ -294,6 +294,25 @@ TEST_F(QxConfig, OpensWithoutFocusAndTabReachesTheButtons)
     press(dialog, "Cancel");
 }
 
+TEST_F(QxConfig, VersionEntryAndBarsAreAsWideAsAskedAndCombosKeepTheirNaturalWidth)
+{
+    pen.set_settings({ 0, 1, 1, 1, 25, 2, 1, 0x07 });
+    ConfigureQX();
+    GtkWidget* dialog = command_dialog();
+    ASSERT_NE(dialog, nullptr);
+    GtkWidget* version = value_of(dialog, tqxconfigver);
+    ASSERT_TRUE(run_until([version] { return gtk_widget_get_allocated_width(version) > 1; }));
+    for (message_table* label : { &tqxconfigver, &tqxconfigmem, &tqxconfigbatt })
+        EXPECT_EQ(gtk_widget_get_allocated_width(value_of(dialog, *label)), 140) << utf8(*label);
+    for (message_table* label : { &tqxconfigmenulang, &tqxconfigtextlang }) {
+        GtkWidget* combo = value_of(dialog, *label);
+        int minimum = 0, natural = 0;
+        gtk_widget_get_preferred_width(combo, &minimum, &natural);
+        EXPECT_EQ(gtk_widget_get_allocated_width(combo), natural) << utf8(*label);
+    }
+    press(dialog, "Cancel");
+}
+
 // The write would happen inside the handler, so nothing can reach the pen afterwards.
 TEST_F(QxConfig, CancelAndEscapeWriteNothing)
 {
