@@ -235,9 +235,7 @@ TEST_F(Boxes, KeysPressedAsABoxOpensAnswerNothing)
         });
         c.open();
         ASSERT_TRUE(wait_no_dialog());
-        EXPECT_EQ(keys.focus, "");
-        EXPECT_TRUE(keys.still_open);
-        EXPECT_EQ(keys.tab_buttons, c.buttons);
+        EXPECT_EQ(keys, (first_keys { "", true, c.buttons }));
     }
 }
 

@@ -35,9 +35,7 @@ TEST_F(Erase, KeysPressedAsTheQuestionOpensEraseNothing)
     boxes.before_answer([&keys](GtkWidget* box) { keys = press_first_keys(box); });
     boxes.script({ "No" });
     ClearFlash();
-    EXPECT_EQ(keys.focus, "");
-    EXPECT_TRUE(keys.still_open);
-    EXPECT_EQ(keys.tab_buttons, (strings { "Yes", "No" }));
+    EXPECT_EQ(keys, (first_keys { "", true, { "Yes", "No" } }));
     ASSERT_TRUE(wait_finished());
     EXPECT_EQ(pen.erases(), 0);
     EXPECT_TRUE(pen.received().empty());

@@ -333,6 +333,14 @@ first_keys press_first_keys(GtkWidget* window)
     return keys;
 }
 
+void PrintTo(const first_keys& keys, std::ostream* out)
+{
+    *out << "focus '" << keys.focus << "', " << (keys.still_open ? "open" : "closed")
+         << ", Tab reached";
+    for (const std::string& button : keys.tab_buttons)
+        *out << " '" << button << "'";
+}
+
 void send_key(GtkWidget* window, guint keyval, GdkModifierType state)
 {
     GdkDisplay* display = gtk_widget_get_display(window);

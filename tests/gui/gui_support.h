@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,10 @@ struct first_keys {
     std::string focus;
     bool still_open = false;
     std::vector<std::string> tab_buttons;
+    bool operator==(const first_keys&) const = default;
 };
 first_keys press_first_keys(GtkWidget* window);
+void PrintTo(const first_keys& keys, std::ostream* out);
 
 // Delivers a key press and release to a window as the toolkit's event loop would, e.g.
 // send_key(window, GDK_KEY_q, GDK_CONTROL_MASK) for an accelerator.

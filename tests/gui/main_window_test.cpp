@@ -364,9 +364,7 @@ TEST_F(MainWindow, KeysPressedAsTheQuitQuestionOpensDoNotQuit)
     });
     quit_when_settled(&answered);
     EXPECT_TRUE(run_gtk_main([] { menu_quit(); }));
-    EXPECT_EQ(keys.focus, "");
-    EXPECT_TRUE(keys.still_open);
-    EXPECT_EQ(keys.tab_buttons, (strings { "Yes", "No" }));
+    EXPECT_EQ(keys, (first_keys { "", true, { "Yes", "No" } }));
     ASSERT_NE(root.main_window, nullptr);
     EXPECT_EQ(root.unsaved, 1);
 }

@@ -171,10 +171,7 @@ TEST_F(PcConfig, WindowManagerCloseTakesTheValuesOverLikeOk)
 TEST_F(PcConfig, OpensWithoutFocusAndTabReachesTheButtons)
 {
     GtkWidget* dialog = open_dialog();
-    first_keys keys = press_first_keys(dialog);
-    EXPECT_EQ(keys.focus, "");
-    ASSERT_TRUE(keys.still_open);
-    EXPECT_EQ(keys.tab_buttons, (strings { "OK", "Cancel" }));
+    ASSERT_EQ(press_first_keys(dialog), (first_keys { "", true, { "OK", "Cancel" } }));
     std::vector<GtkWidget*> combos = combos_of(dialog);
     EXPECT_EQ(combo_shown(combos[0]), "English");
     EXPECT_EQ(combo_shown(combos[2]), "38400");

@@ -286,10 +286,7 @@ TEST_F(QxConfig, OpensWithoutFocusAndTabReachesTheButtons)
     ConfigureQX();
     GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
-    first_keys keys = press_first_keys(dialog);
-    EXPECT_EQ(keys.focus, "");
-    ASSERT_TRUE(keys.still_open);
-    EXPECT_EQ(keys.tab_buttons, (strings { "OK", "Cancel" }));
+    ASSERT_EQ(press_first_keys(dialog), (first_keys { "", true, { "OK", "Cancel" } }));
     EXPECT_EQ(pen.settings_writes(), 0);
     press(dialog, "Cancel");
 }

@@ -99,10 +99,7 @@ TEST_F(ReadText, KeysPressedAsTheProgressDialogOpensDoNotStopIt)
     TransferQX_PC();
     GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
-    first_keys keys = press_first_keys(dialog);
-    EXPECT_EQ(keys.focus, "");
-    EXPECT_TRUE(keys.still_open);
-    EXPECT_EQ(keys.tab_buttons, strings { "Cancel" });
+    EXPECT_EQ(press_first_keys(dialog), (first_keys { "", true, { "Cancel" } }));
     EXPECT_EQ(qxinterface_break, 0);
     ASSERT_TRUE(wait_finished());
     EXPECT_TRUE(boxes.seen().empty());
