@@ -95,33 +95,19 @@ GtkWidget* open_in(const std::string& folder, const std::string& name)
     return selection;
 }
 
-// The entry's text before its selection: what was typed, without the completion's
-// suggestion, which the entry appends selected once the folder has loaded ("sub" may
-// read "sub/" then).
-std::string typed_part(GtkWidget* entry)
-{
-    std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
-    int start = 0, end = 0;
-    if (!gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end))
-        return text;
-    EXPECT_EQ(end, g_utf8_strlen(text.c_str(), -1)) << "only a suggestion at the end is selected";
-    return text.substr(0, g_utf8_offset_to_pointer(text.c_str(), start) - text.c_str());
-}
-
-// Types text into the name entry key by key, as the user does, letting the chooser do
-// what it has ready between the keys (its completion then runs as it would).
+// Types text into the name entry key by key, as a quick typist does. The chooser's
+// completion inserts a folder's only match once that folder has loaded; it runs after
+// the last key then, not between the keys, where it would make the name another.
 void type_name(GtkWidget* selection, const std::string& text)
 {
     GtkWidget* entry = find_widget(selection,
         [](GtkWidget* widget) { return GTK_IS_ENTRY(widget) && gtk_widget_get_mapped(widget); });
     ASSERT_NE(entry, nullptr);
     gtk_widget_grab_focus(entry);
-    for (char c : text) {
+    for (char c : text)
         send_key(
             selection, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
-        run_pending();
-    }
-    ASSERT_EQ(typed_part(entry), text);
+    ASSERT_EQ(current_name(selection), text);
 }
 
 void press_ok(GtkWidget* selection)
