@@ -89,7 +89,7 @@ void show_error_and_wait(const char* line1, const char* line2, const char* line3
     g_object_set_data(G_OBJECT(dialog), "box-loop", loop);
     g_signal_connect(dialog, "destroy", G_CALLBACK(wait_dialog_destroyed), dialog);
     add_action_button(dialog, button);
-    gtk_widget_show(dialog);
+    show_unfocused(dialog);
     run_box_loop(loop);
 }
 
@@ -101,7 +101,7 @@ void show_error(const char* line1, const char* line2, const char* line3)
     add_lines(dialog, line1, line2, line3);
     add_closing_button(dialog, msg(tOK));
     g_signal_connect(dialog, "destroy", G_CALLBACK(box_grab_removed), nullptr);
-    gtk_widget_show(dialog);
+    show_unfocused(dialog);
 }
 
 int Sicher(const char* title, const char* line1, const char* line2, const char* yes_label,
@@ -119,7 +119,7 @@ int Sicher(const char* title, const char* line1, const char* line2, const char* 
 
     question.loop = g_main_loop_new(nullptr, FALSE);
     g_signal_connect(question.dialog, "destroy", G_CALLBACK(confirm_destroyed), &question);
-    gtk_widget_show(question.dialog);
+    show_unfocused(question.dialog);
     run_box_loop(question.loop);
     return question.result;
 }
@@ -141,5 +141,5 @@ void Version(gpointer, guint, GtkWidget*)
     add_lines(dialog, line, msg(tcr_s2), msg(tcr_s3));
     add_closing_button(dialog, msg(tOK));
     g_signal_connect(dialog, "destroy", G_CALLBACK(version_destroyed), nullptr);
-    gtk_widget_show(dialog);
+    show_unfocused(dialog);
 }

@@ -9,8 +9,8 @@
 #include "app/messages.h"
 #include "link/pen.h"
 #include "ui/boxes.h"
-#include "ui/read_text.h"
 #include "ui/widgets.h"
+#include "ui/worker.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void ClearFlash(gpointer, guint, GtkWidget*)
     if (!start_worker(&job->thread, clear_flash_thread, job, job->dialog))
         return;
     job->timer = g_timeout_add(poll_interval_ms, erase_poll, job);
-    gtk_widget_show(job->dialog);
+    show_unfocused(job->dialog);
 }
 
 gboolean erase_poll(gpointer data)

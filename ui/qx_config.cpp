@@ -25,6 +25,8 @@ GtkWidget* new_version_entry()
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), latin1_to_utf8(version).c_str());
     gtk_editable_set_editable(GTK_EDITABLE(entry), FALSE);
+    // An entry is at least as wide as its width in characters, 150 pixels by default.
+    gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
     gtk_widget_set_size_request(entry, value_width, -1);
     return entry;
 }
@@ -38,6 +40,12 @@ GtkWidget* new_memory_bar()
     gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(bar), fraction);
     gtk_progress_bar_set_text(GTK_PROGRESS_BAR(bar), latin1_to_utf8(text).c_str());
     gtk_progress_bar_set_show_text(GTK_PROGRESS_BAR(bar), TRUE);
+    // A trough without a CSS minimum width of its own is at least 150 pixels wide.
+    GtkCssProvider* style = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(style, "progressbar trough { min-width: 1px; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(style),
+        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(style);
     gtk_widget_set_size_request(bar, value_width, -1);
     return bar;
 }
@@ -126,7 +134,8 @@ void ConfigureQX(gpointer, guint, GtkWidget*)
     build_rows(record);
     add_clicked_button(record->dialog, msg(tOK), G_CALLBACK(qx_config_apply), record);
     add_clicked_button(record->dialog, msg(tCancel), G_CALLBACK(qx_config_cancel), record);
-    gtk_widget_show(record->dialog);
+    escape_cancels(record->dialog, G_CALLBACK(qx_config_cancel), record);
+    show_unfocused(record->dialog);
 }
 
 void qx_config_apply(GtkWidget*, gpointer data)

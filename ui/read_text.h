@@ -29,10 +29,6 @@ struct transfer_job {
     int bar_value; // the activity bar's position, 0..bar_upper
 };
 
-// The activity bar's value runs 1, 2, ..., bar_upper, 0, 1, ...; each change pulses it.
-constexpr int bar_upper = 50;
-constexpr int poll_interval_ms = 200;
-
 MENU_COMMAND(TransferQX_PC);
 
 // "<chars> Characters / <scans> Scans" of this run, at most size bytes with the NUL.
@@ -44,18 +40,3 @@ void transfer_cancel_clicked(GtkWidget* button, gpointer data);
 gboolean transfer_window_delete(GtkWidget* dialog, GdkEvent* event, gpointer data);
 void transfer_window_destroyed(GtkWidget* dialog, gpointer data);
 void* read_text_thread(void* data);
-
-// Moves an activity bar one step: value + 1, back to 0 past bar_upper, and a pulse.
-void advance_activity_bar(GtkWidget* bar, int* value);
-
-// The activity bar of both progress dialogs, packed at the end of the content area.
-GtkWidget* new_activity_bar(GtkWidget* dialog);
-
-// Starts worker(job) as a joinable thread into *thread; 1 then. When the thread cannot be
-// created, destroys the unshown dialog (its "destroy" handler frees the job), says that
-// memory ran out and returns 0: the caller then touches the job no more.
-int start_worker(pthread_t* thread, void* (*worker)(void*), void* job, GtkWidget* dialog);
-
-// Joins a worker that has set its done flag: 1 with its result code in *result, 0 when the
-// join failed.
-int join_worker(pthread_t thread, int* result);

@@ -130,6 +130,44 @@ int may_write(save_dialog* record)
         msg(tYes), msg(tNo));
 }
 
+void keep_disabled(GSimpleAction* action, GParamSpec*, gpointer)
+{
+    if (g_action_get_enabled(G_ACTION(action)))
+        g_simple_action_set_enabled(action, FALSE);
+}
+
+// The first action group named prefix at or below widget, or null.
+GActionGroup* find_action_group(GtkWidget* widget, const char* prefix)
+{
+    GActionGroup* group = gtk_widget_get_action_group(widget, prefix);
+    if (group || !GTK_IS_CONTAINER(widget))
+        return group;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child && !group; child = child->next)
+        group = find_action_group(GTK_WIDGET(child->data), prefix);
+    g_list_free(children);
+    return group;
+}
+
+// The dialog writes the export file and nothing else, so the chooser's own file
+// operations go: Create Folder has a switch; Rename, Delete and Move to Trash are actions
+// of the file list's "item" group, which the chooser enables again whenever the list's
+// menu opens, so each is switched off again as soon as it is enabled.
+void remove_file_operations(GtkWidget* selection)
+{
+    gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(selection), FALSE);
+    GActionGroup* group = find_action_group(selection, "item");
+    if (!G_IS_ACTION_MAP(group))
+        return;
+    for (const char* name : { "rename", "delete", "trash" }) {
+        GAction* action = g_action_map_lookup_action(G_ACTION_MAP(group), name);
+        if (!G_IS_SIMPLE_ACTION(action))
+            continue;
+        g_simple_action_set_enabled(G_SIMPLE_ACTION(action), FALSE);
+        g_signal_connect(action, "notify::enabled", G_CALLBACK(keep_disabled), nullptr);
+    }
+}
+
 } // namespace
 
 std::string selection_name(GtkWidget* selection)
@@ -182,6 +220,7 @@ void Save(gpointer, guint, GtkWidget*)
     // The chooser's inner widgets look at their windows when a grab begins.
     gtk_widget_realize(record->selection);
     gtk_grab_add(record->selection);
+    remove_file_operations(record->selection);
     if (root.savename[0])
         preset_name(record->selection, root.savename);
     gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(record->selection), new_format_row(record));

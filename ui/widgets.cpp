@@ -50,6 +50,24 @@ GtkWidget* handled_dialog_new(GCallback delete_handler, GCallback destroy_handle
     return dialog;
 }
 
+void show_unfocused(GtkWidget* window)
+{
+    gtk_widget_show(window);
+    gtk_window_set_focus(GTK_WINDOW(window), nullptr);
+}
+
+static void stop_close(GtkWidget* dialog, gpointer)
+{
+    g_signal_stop_emission_by_name(dialog, "close");
+}
+
+void escape_cancels(GtkWidget* dialog, GCallback cancel, gpointer data)
+{
+    g_signal_connect(dialog, "close", cancel, data);
+    // Connected last, so that it runs after cancel and keeps the close request back.
+    g_signal_connect(dialog, "close", G_CALLBACK(stop_close), nullptr);
+}
+
 void add_box_label(GtkWidget* dialog, const char* text)
 {
     GtkWidget* label = latin1_label(text);

@@ -30,6 +30,16 @@ GtkWidget* modal_dialog_new();
 // handlers connected with data and a content area with a border of 5. Not yet shown.
 GtkWidget* handled_dialog_new(GCallback delete_handler, GCallback destroy_handler, gpointer data);
 
+// Shows a window with no widget holding the keyboard focus. The toolkit would focus the
+// first focusable widget, mostly the first button, so that Return or Space pressed at
+// once would answer for the user; the focus comes with a click or with Tab.
+void show_unfocused(GtkWidget* window);
+
+// Escape makes a dialog emit "close", which the toolkit turns into the window manager's
+// close request. In a dialog whose close applies its settings, Escape runs
+// cancel(dialog, data) instead.
+void escape_cancels(GtkWidget* dialog, GCallback cancel, gpointer data);
+
 // A label packed at the start of the dialog's content area (expand, fill, padding 5)
 // and shown.
 void add_box_label(GtkWidget* dialog, const char* text);

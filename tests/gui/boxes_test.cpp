@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,36 @@ TEST_F(Boxes, AboutBoxTakesTheCurrentLanguage)
     seen_box seen = look_at(newest_dialog());
     ASSERT_FALSE(seen.labels.empty());
     EXPECT_EQ(seen.labels[0], "QUILLEX f\xc3\xbcr Linux Version 1.0");
+}
+
+// A new box has no focus widget: Return and Space answer nothing until the user clicks or
+// moves the focus with Tab.
+TEST_F(Boxes, KeysPressedAsABoxOpensAnswerNothing)
+{
+    struct {
+        const char* name;
+        std::function<void()> open;
+        strings buttons;
+    } cases[] = {
+        { "message", [] { show_error_and_wait("line", nullptr, nullptr); }, { "OK" } },
+        { "question",
+            [] { EXPECT_EQ(Sicher("Caution!", "Quit anyway?", nullptr, "Yes", "No"), 0); },
+            { "Yes", "No" } },
+        { "message without wait", [] { show_error("line", nullptr, nullptr); }, { "OK" } },
+        { "about box", [] { Version(); }, { "OK" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        first_keys keys;
+        on_next_dialog([&keys](GtkWidget* box) {
+            keys = press_first_keys(box);
+            if (keys.still_open)
+                gtk_widget_destroy(box);
+        });
+        c.open();
+        ASSERT_TRUE(wait_no_dialog());
+        EXPECT_EQ(keys, (first_keys { "", true, c.buttons }));
+    }
 }
 
 TEST(RenameButton, RelabelsOnlyAButtonWhoseChildIsALabel)

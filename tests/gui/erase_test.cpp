@@ -25,9 +25,20 @@ TEST_F(Erase, DeclinedOrClosedConfirmationSendsNothing)
         EXPECT_EQ(question.labels, (strings { utf8(tclear_s1) }));
         EXPECT_EQ(question.buttons, (strings { "Yes", "No" }));
     }
-    run_for(300);
     EXPECT_TRUE(pen.received().empty());
     EXPECT_EQ(pen.erases(), 0);
+}
+
+TEST_F(Erase, KeysPressedAsTheQuestionOpensEraseNothing)
+{
+    first_keys keys;
+    boxes.before_answer([&keys](GtkWidget* box) { keys = press_first_keys(box); });
+    boxes.script({ "No" });
+    ClearFlash();
+    EXPECT_EQ(keys, (first_keys { "", true, { "Yes", "No" } }));
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(pen.erases(), 0);
+    EXPECT_TRUE(pen.received().empty());
 }
 
 TEST_F(Erase, SuccessClosesSilentlyAndLeavesTheTextAlone)
@@ -45,8 +56,7 @@ TEST_F(Erase, SuccessClosesSilentlyAndLeavesTheTextAlone)
 
     // Neither the window manager's close of the dialog nor of the main window ends it.
     widget_watch watch(dialog);
-    gtk_window_close(GTK_WINDOW(dialog));
-    run_for(300);
+    close_now(dialog);
     EXPECT_NE(watch.widget, nullptr);
     EXPECT_TRUE(main_window_survives_close());
     EXPECT_NE(watch.widget, nullptr);

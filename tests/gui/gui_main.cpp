@@ -19,12 +19,9 @@ bool run_until(const std::function<bool()>& condition, int timeout_ms)
     return true;
 }
 
-void run_for(int ms)
+void run_pending()
 {
-    gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
-    while (g_get_monotonic_time() < end)
-        if (!g_main_context_iteration(nullptr, FALSE))
-            g_usleep(1000);
+    while (g_main_context_iteration(nullptr, FALSE)) { }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

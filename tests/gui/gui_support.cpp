@@ -248,7 +248,97 @@ void destroy_dialogs()
     cancel_pending();
     for (GtkWidget* dialog : open_dialogs())
         gtk_widget_destroy(dialog);
-    run_for(20);
+    run_pending();
+}
+
+widget_watch::widget_watch(GtkWidget* watched)
+    : widget(watched)
+{
+    g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+}
+
+widget_watch::~widget_watch()
+{
+    if (widget)
+        g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
+}
+
+void close_now(GtkWidget* window)
+{
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->any.send_event = TRUE;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+namespace {
+
+std::string describe_focus(GtkWidget* focus)
+{
+    if (!focus)
+        return "";
+    std::string text = G_OBJECT_TYPE_NAME(focus);
+    if (GTK_IS_BUTTON(focus) && gtk_button_get_label(GTK_BUTTON(focus)))
+        text += std::string(" ") + gtk_button_get_label(GTK_BUTTON(focus));
+    return text;
+}
+
+// The window manager gives a new window the input focus; without it the toolkit moves no
+// focus with Tab.
+void focus_in(GtkWidget* window)
+{
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->focus_change.send_event = TRUE;
+    event->focus_change.in = TRUE;
+    GdkDisplay* display = gtk_widget_get_display(window);
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+} // namespace
+
+first_keys press_first_keys(GtkWidget* window)
+{
+    first_keys keys;
+    widget_watch watch(window);
+    // The user sees the window once it is laid out; Tab follows the layout.
+    EXPECT_TRUE(run_until([&watch] {
+        return !watch.widget
+            || gtk_widget_get_allocated_width(gtk_bin_get_child(GTK_BIN(watch.widget))) > 1;
+    }));
+    if (!watch.widget) {
+        ADD_FAILURE() << "the window closed before it was laid out";
+        return keys;
+    }
+    focus_in(window);
+    keys.focus = describe_focus(gtk_window_get_focus(GTK_WINDOW(window)));
+    for (guint key : { GDK_KEY_Return, GDK_KEY_space })
+        if (watch.widget)
+            send_key(window, key, GdkModifierType(0));
+    keys.still_open = watch.widget && gtk_widget_get_visible(window);
+    GtkWidget* first = nullptr;
+    for (int i = 0; keys.still_open && i < 30; ++i) {
+        send_key(window, GDK_KEY_Tab, GdkModifierType(0));
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+        if (!focus || focus == first)
+            break;
+        if (!first)
+            first = focus;
+        if (GTK_IS_BUTTON(focus) && gtk_button_get_label(GTK_BUTTON(focus)))
+            keys.tab_buttons.push_back(gtk_button_get_label(GTK_BUTTON(focus)));
+    }
+    return keys;
+}
+
+void PrintTo(const first_keys& keys, std::ostream* out)
+{
+    *out << "focus '" << keys.focus << "', " << (keys.still_open ? "open" : "closed")
+         << ", Tab reached";
+    for (const std::string& button : keys.tab_buttons)
+        *out << " '" << button << "'";
 }
 
 void send_key(GtkWidget* window, guint keyval, GdkModifierType state)

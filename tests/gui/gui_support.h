@@ -7,14 +7,16 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 // Runs the main context until condition holds or timeout_ms pass; true if it held.
 bool run_until(const std::function<bool()>& condition, int timeout_ms = 5000);
 
-// Runs the main context for about ms milliseconds.
-void run_for(int ms);
+// Runs what the main context has ready, until nothing is: the events and idle work that
+// earlier calls queued have been handled then.
+void run_pending();
 
 // The visible dialogs, oldest first.
 std::vector<GtkWidget*> open_dialogs();
@@ -82,6 +84,32 @@ protected:
         close_test_window();
     }
 };
+
+// Becomes null when the watched widget is destroyed.
+struct widget_watch {
+    explicit widget_watch(GtkWidget* watched);
+    ~widget_watch();
+    widget_watch(const widget_watch&) = delete;
+    widget_watch& operator=(const widget_watch&) = delete;
+    GtkWidget* widget;
+};
+
+// Delivers the window manager's close request to a window at once, as the toolkit's
+// event loop hands it over (gtk_window_close queues the same request for later).
+void close_now(GtkWidget* window);
+
+// What a user gets who presses keys in a window that has just opened: the widget holding
+// the keyboard focus ("" for none, else its type and label), whether the window was still
+// open after Return and Space, and the labels of the buttons that Tab then reached, in
+// order, until the focus came round again.
+struct first_keys {
+    std::string focus;
+    bool still_open = false;
+    std::vector<std::string> tab_buttons;
+    bool operator==(const first_keys&) const = default;
+};
+first_keys press_first_keys(GtkWidget* window);
+void PrintTo(const first_keys& keys, std::ostream* out);
 
 // Delivers a key press and release to a window as the toolkit's event loop would, e.g.
 // send_key(window, GDK_KEY_q, GDK_CONTROL_MASK) for an accelerator.

@@ -259,7 +259,7 @@ TEST_F(MainWindow, LanguageChangesLeaveOneMenuBarOnTopAndOneAcceleratorGroup)
         root.language = language;
         ExchangeMenubar();
         expect_one_menubar_on_top();
-        run_for(20);
+        run_pending();
     }
     EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(root.main_window)), before);
 
@@ -350,6 +350,25 @@ TEST_F(MainWindow, QuitAsksOnlyWhenTextIsUnsaved)
     }
 }
 
+TEST_F(MainWindow, KeysPressedAsTheQuitQuestionOpensDoNotQuit)
+{
+    set_text("scan", 1);
+    show_text_buffer();
+    first_keys keys;
+    bool answered = false;
+    on_next_dialog([&](GtkWidget* box) {
+        keys = press_first_keys(box);
+        answered = true;
+        if (keys.still_open)
+            gtk_button_clicked(GTK_BUTTON(find_button(box, "No")));
+    });
+    quit_when_settled(&answered);
+    EXPECT_TRUE(run_gtk_main([] { menu_quit(); }));
+    EXPECT_EQ(keys, (first_keys { "", true, { "Yes", "No" } }));
+    ASSERT_NE(root.main_window, nullptr);
+    EXPECT_EQ(root.unsaved, 1);
+}
+
 TEST_F(MainWindow, QuitAcceleratorEndsTheMainLoop)
 {
     EXPECT_TRUE(run_gtk_main([] { send_key(root.main_window, GDK_KEY_q, GDK_CONTROL_MASK); }));
@@ -375,16 +394,12 @@ TEST_F(MainWindow, CannotBeClosedWhileABoxOrDialogIsOpen)
         bool survived = false;
         bool main_loop_running = false;
         on_next_dialog([&](GtkWidget* box) {
-            gtk_window_close(GTK_WINDOW(root.main_window));
-            gint64 later = g_get_monotonic_time() + 500000;
-            when([later] { return g_get_monotonic_time() > later; },
-                [&, box] {
-                    survived = root.main_window && gtk_widget_get_visible(root.main_window)
-                        && gtk_widget_get_visible(box) && open_dialogs().size() == 1;
-                    main_loop_running = gtk_main_level() == 1;
-                    answered = true;
-                    gtk_button_clicked(GTK_BUTTON(find_button(box, c.button)));
-                });
+            close_now(root.main_window);
+            survived = root.main_window && gtk_widget_get_visible(root.main_window)
+                && gtk_widget_get_visible(box) && open_dialogs().size() == 1;
+            main_loop_running = gtk_main_level() == 1;
+            answered = true;
+            gtk_button_clicked(GTK_BUTTON(find_button(box, c.button)));
         });
         quit_when_settled(&answered);
         EXPECT_TRUE(run_gtk_main(c.open));

@@ -167,21 +167,46 @@ TEST_F(PcConfig, WindowManagerCloseTakesTheValuesOverLikeOk)
     EXPECT_EQ(gtk_grab_get_current(), nullptr);
 }
 
-TEST_F(PcConfig, CancelChangesNothing)
+// The device entry takes typing once the user has moved there.
+TEST_F(PcConfig, OpensWithoutFocusAndTabReachesTheButtons)
 {
-    GtkWidget* menubar = root.menubar;
     GtkWidget* dialog = open_dialog();
+    ASSERT_EQ(press_first_keys(dialog), (first_keys { "", true, { "OK", "Cancel" } }));
     std::vector<GtkWidget*> combos = combos_of(dialog);
-    choose(combos[0], 0);
-    type_device(combos[1], "/dev/ttyUSB0");
-    choose(combos[2], 0);
-    gtk_button_clicked(GTK_BUTTON(find_button(dialog, "Cancel")));
-    EXPECT_TRUE(open_dialogs().empty());
+    EXPECT_EQ(combo_shown(combos[0]), "English");
+    EXPECT_EQ(combo_shown(combos[2]), "38400");
+
+    GtkWidget* device = gtk_bin_get_child(GTK_BIN(combos[1]));
+    gtk_widget_grab_focus(device);
+    for (char c : std::string("/dev/ttyUSB0"))
+        send_key(dialog, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
+    gtk_button_clicked(GTK_BUTTON(find_button(dialog, "OK")));
+    EXPECT_STREQ(root.device, "/dev/ttyUSB0");
     EXPECT_EQ(root.language, 1);
-    EXPECT_STREQ(root.device, "/dev/ttyS1");
     EXPECT_EQ(root.speed, 38400);
-    EXPECT_EQ(root.menubar, menubar);
-    EXPECT_EQ(gtk_grab_get_current(), nullptr);
+}
+
+TEST_F(PcConfig, CancelAndEscapeChangeNothing)
+{
+    for (bool by_escape : { false, true }) {
+        SCOPED_TRACE(by_escape ? "Escape" : "Cancel");
+        GtkWidget* menubar = root.menubar;
+        GtkWidget* dialog = open_dialog();
+        std::vector<GtkWidget*> combos = combos_of(dialog);
+        choose(combos[0], 0);
+        type_device(combos[1], "/dev/ttyUSB0");
+        choose(combos[2], 0);
+        if (by_escape)
+            send_key(dialog, GDK_KEY_Escape, GdkModifierType(0));
+        else
+            gtk_button_clicked(GTK_BUTTON(find_button(dialog, "Cancel")));
+        EXPECT_TRUE(wait_no_dialog());
+        EXPECT_EQ(root.language, 1);
+        EXPECT_STREQ(root.device, "/dev/ttyS1");
+        EXPECT_EQ(root.speed, 38400);
+        EXPECT_EQ(root.menubar, menubar);
+        EXPECT_EQ(gtk_grab_get_current(), nullptr);
+    }
 }
 
 TEST(LanguageFromName, IsACaseSensitivePrefixLookupWithGermanAsFallback)

@@ -118,8 +118,12 @@ gboolean BoxAnswerer::tick(gpointer data)
         seen.labels_beneath = dialog_labels(dialogs[dialogs.size() - 2]);
     self->seen_.push_back(seen);
 
-    if (self->hook_)
+    if (self->hook_) {
+        widget_watch watch(box);
         self->hook_(box);
+        if (!watch.widget)
+            return G_SOURCE_CONTINUE; // the hook has answered it
+    }
     std::string answer = "OK";
     if (self->seen_.size() <= self->answers_.size())
         answer = self->answers_[self->seen_.size() - 1];
@@ -134,23 +138,10 @@ gboolean BoxAnswerer::tick(gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
-widget_watch::widget_watch(GtkWidget* watched)
-    : widget(watched)
-{
-    g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
-}
-
-widget_watch::~widget_watch()
-{
-    if (widget)
-        g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&widget));
-}
-
 bool main_window_survives_close()
 {
     widget_watch window(root.main_window);
-    gtk_window_close(GTK_WINDOW(window.widget));
-    run_for(400);
+    close_now(window.widget);
     return window.widget && gtk_widget_get_visible(window.widget);
 }
 

@@ -43,7 +43,8 @@ public:
     BoxAnswerer();
     ~BoxAnswerer();
     void script(strings answers);
-    // Runs before each box is answered, while it waits.
+    // Runs before each box is answered, while it waits; a box the hook closes counts as
+    // answered.
     void before_answer(std::function<void(GtkWidget*)> hook);
     const std::vector<seen_box>& seen() const;
 
@@ -61,17 +62,7 @@ bool is_command_dialog(GtkWidget* dialog);
 // The open progress, configuration or Save dialog, or null.
 GtkWidget* command_dialog();
 
-// Becomes null when the watched widget is finalized.
-struct widget_watch {
-    explicit widget_watch(GtkWidget* watched);
-    ~widget_watch();
-    widget_watch(const widget_watch&) = delete;
-    widget_watch& operator=(const widget_watch&) = delete;
-    GtkWidget* widget;
-};
-
-// Closes the main window as the window manager would and runs the loop a while; true
-// when the window is still there afterwards.
+// Closes the main window as the window manager would; true when it is still there.
 bool main_window_survives_close();
 
 class PenCommandTest : public testing::Test {

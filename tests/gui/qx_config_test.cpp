@@ -280,18 +280,57 @@ TEST_F(QxConfig, FailedWriteKeepsTheDialogWithTheChoicesForAnotherTry)
     }
 }
 
-TEST_F(QxConfig, CancelWritesNothing)
+TEST_F(QxConfig, OpensWithoutFocusAndTabReachesTheButtons)
 {
     pen.set_settings({ 0, 1, 1, 1, 50, 1, 1, 0x80 });
     ConfigureQX();
     GtkWidget* dialog = command_dialog();
     ASSERT_NE(dialog, nullptr);
-    pick(value_of(dialog, tqxconfigmenulang), "Deutsch");
-    press(dialog, "Cancel");
-    EXPECT_EQ(command_dialog(), nullptr);
-    run_for(200);
+    ASSERT_EQ(press_first_keys(dialog), (first_keys { "", true, { "OK", "Cancel" } }));
     EXPECT_EQ(pen.settings_writes(), 0);
-    EXPECT_EQ(root.menu_language, 1);
+    press(dialog, "Cancel");
+}
+
+TEST_F(QxConfig, VersionEntryAndBarsAreAsWideAsAskedAndCombosKeepTheirNaturalWidth)
+{
+    pen.set_settings({ 0, 1, 1, 1, 25, 2, 1, 0x07 });
+    ConfigureQX();
+    GtkWidget* dialog = command_dialog();
+    ASSERT_NE(dialog, nullptr);
+    GtkWidget* version = value_of(dialog, tqxconfigver);
+    ASSERT_TRUE(run_until([version] { return gtk_widget_get_allocated_width(version) > 1; }));
+    for (message_table* label : { &tqxconfigver, &tqxconfigmem, &tqxconfigbatt })
+        EXPECT_EQ(gtk_widget_get_allocated_width(value_of(dialog, *label)), 140) << utf8(*label);
+    for (message_table* label : { &tqxconfigmenulang, &tqxconfigtextlang }) {
+        GtkWidget* combo = value_of(dialog, *label);
+        int minimum = 0, natural = 0;
+        gtk_widget_get_preferred_width(combo, &minimum, &natural);
+        EXPECT_EQ(gtk_widget_get_allocated_width(combo), natural) << utf8(*label);
+    }
+    press(dialog, "Cancel");
+}
+
+// The write would happen inside the handler, so nothing can reach the pen afterwards.
+TEST_F(QxConfig, CancelAndEscapeWriteNothing)
+{
+    for (bool by_escape : { false, true }) {
+        SCOPED_TRACE(by_escape ? "Escape" : "Cancel");
+        pen.set_settings({ 0, 1, 1, 1, 50, 1, 1, 0x80 });
+        ConfigureQX();
+        GtkWidget* dialog = command_dialog();
+        ASSERT_NE(dialog, nullptr);
+        pick(value_of(dialog, tqxconfigmenulang), "Italiano");
+        pick(value_of(dialog, tqxconfigmode), "Translate");
+        if (by_escape)
+            send_key(dialog, GDK_KEY_Escape, GdkModifierType(0));
+        else
+            press(dialog, "Cancel");
+        ASSERT_TRUE(run_until([] { return open_dialogs().empty(); }));
+        EXPECT_EQ(pen.settings_writes(), 0);
+        EXPECT_EQ(root.menu_language, 1);
+        EXPECT_EQ(root.mode, 0);
+        EXPECT_EQ(gtk_grab_get_current(), nullptr);
+    }
 }
 
 TEST_F(QxConfig, TextsFollowTheInterfaceLanguageButLanguageNamesDoNot)

@@ -89,6 +89,23 @@ TEST_F(ReadText, IntoAnEmptyBufferAsksNothingAndShowsTheWholeText)
     EXPECT_EQ(gtk_grab_get_current(), nullptr);
 }
 
+TEST_F(ReadText, KeysPressedAsTheProgressDialogOpensDoNotStopIt)
+{
+    // Paced at 1200 baud the run lasts a few seconds, while the keys are pressed.
+    root.speed = 1200;
+    pen.set_pacing(true);
+    strings texts(6, std::string(30, 'k'));
+    pen.set_scans(scans_of(texts));
+    TransferQX_PC();
+    GtkWidget* dialog = command_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(press_first_keys(dialog), (first_keys { "", true, { "Cancel" } }));
+    EXPECT_EQ(qxinterface_break, 0);
+    ASSERT_TRUE(wait_finished());
+    EXPECT_TRUE(boxes.seen().empty());
+    EXPECT_EQ(view_text(), joined(texts));
+}
+
 TEST_F(ReadText, AttachOrOverwriteDecidesWhatTheBufferHolds)
 {
     struct {
@@ -207,8 +224,7 @@ TEST_F(ReadText, StopWhilePacketsFlowKeepsWhatWasStoredAndSaysSo)
             gtk_button_clicked(GTK_BUTTON(find_button(dialog, "Cancel")));
         }
         strings counts_at_stop = dialog_labels(dialog);
-        // The dialog stays until the worker has ended.
-        run_for(100);
+        // The dialog stays until the worker has ended: the stop message opens over it.
         EXPECT_EQ(command_dialog(), dialog);
 
         ASSERT_TRUE(wait_finished());

@@ -60,8 +60,15 @@ TEST_F(Response, EachCodeShowsABoxWithItsLines)
 TEST_F(Response, CodesWithoutMessageShowNoBox)
 {
     for (int code : { 1, 0, 3, -5 }) {
+        // A box would hold the call in its wait: it is answered, and noted.
+        bool shown = false;
+        on_next_dialog([&shown](GtkWidget* box) {
+            shown = true;
+            gtk_widget_destroy(box);
+        });
         show_response_and_wait(code);
-        run_for(50);
+        cancel_pending();
+        EXPECT_FALSE(shown) << code;
         EXPECT_TRUE(open_dialogs().empty()) << code;
     }
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -93,20 +95,18 @@ GtkWidget* open_in(const std::string& folder, const std::string& name)
     return selection;
 }
 
-// Types text into the name entry key by key, as the user does (the entry's completion
-// then runs as it would).
+// Types text into the name entry key by key, as a quick typist does. The chooser's
+// completion inserts a folder's only match once that folder has loaded; it runs after
+// the last key then, not between the keys, where it would make the name another.
 void type_name(GtkWidget* selection, const std::string& text)
 {
     GtkWidget* entry = find_widget(selection,
         [](GtkWidget* widget) { return GTK_IS_ENTRY(widget) && gtk_widget_get_mapped(widget); });
     ASSERT_NE(entry, nullptr);
     gtk_widget_grab_focus(entry);
-    for (char c : text) {
+    for (char c : text)
         send_key(
             selection, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
-        run_for(30);
-    }
-    run_for(300);
     ASSERT_EQ(current_name(selection), text);
 }
 
@@ -146,6 +146,81 @@ bool exists(const std::string& name)
     return ::stat(name.c_str(), &info) == 0;
 }
 
+void find_popovers(GtkWidget* widget, gpointer data)
+{
+    if (GTK_IS_POPOVER(widget))
+        static_cast<std::vector<GtkWidget*>*>(data)->push_back(widget);
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), find_popovers, data);
+}
+
+// The shown popover that points at widget, or null. Popovers are internal children of
+// their window.
+GtkWidget* shown_popover(GtkWidget* window, GtkWidget* widget)
+{
+    std::vector<GtkWidget*> popovers;
+    gtk_container_forall(GTK_CONTAINER(window), find_popovers, &popovers);
+    for (GtkWidget* popover : popovers)
+        if (gtk_widget_get_visible(popover)
+            && gtk_popover_get_relative_to(GTK_POPOVER(popover)) == widget)
+            return popover;
+    return nullptr;
+}
+
+void collect_menu_actions(GtkWidget* widget, gpointer data)
+{
+    if (GTK_IS_MODEL_BUTTON(widget) && gtk_actionable_get_action_name(GTK_ACTIONABLE(widget))) {
+        std::string usable = gtk_widget_get_visible(widget) && gtk_widget_is_sensitive(widget)
+            ? "usable "
+            : "unusable ";
+        static_cast<strings*>(data)->push_back(
+            usable + gtk_actionable_get_action_name(GTK_ACTIONABLE(widget)));
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), collect_menu_actions, data);
+    }
+}
+
+// The menu's items as "usable item.rename" or "unusable item.rename".
+strings menu_actions(GtkWidget* popover)
+{
+    strings actions;
+    gtk_container_forall(GTK_CONTAINER(popover), collect_menu_actions, &actions);
+    return actions;
+}
+
+// A right click on the list's first row.
+void right_click(GtkWidget* list)
+{
+    GtkTreePath* first = gtk_tree_path_new_first();
+    GdkRectangle cell;
+    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(list), first, nullptr, &cell);
+    gtk_tree_path_free(first);
+    GdkDisplay* display = gtk_widget_get_display(list);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    for (GdkEventType type : { GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE }) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window
+            = GDK_WINDOW(g_object_ref(gtk_tree_view_get_bin_window(GTK_TREE_VIEW(list))));
+        event->button.send_event = TRUE;
+        event->button.time = GDK_CURRENT_TIME;
+        event->button.x = cell.x + 10;
+        event->button.y = cell.y + cell.height / 2.0;
+        event->button.button = 3;
+        gdk_event_set_device(event, pointer);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+}
+
+bool shows_icon(GtkWidget* widget, const char* icon)
+{
+    const gchar* name = nullptr;
+    if (!GTK_IS_IMAGE(widget) || !gtk_widget_get_mapped(widget))
+        return false;
+    gtk_image_get_icon_name(GTK_IMAGE(widget), &name, nullptr);
+    return name && std::string(name) == icon;
+}
+
 } // namespace
 
 TEST_F(SaveDialog, OpensPresetWithTheLastNameAndFormat)
@@ -164,6 +239,8 @@ TEST_F(SaveDialog, OpensPresetWithTheLastNameAndFormat)
     EXPECT_TRUE(shows_folder(selection, path("sub")));
     EXPECT_EQ(current_name(selection), "scan.rtf");
     EXPECT_EQ(combo_shown(format_combo(selection)), "RTF");
+    // The name entry is the one text field: it keeps the focus for typing.
+    EXPECT_TRUE(GTK_IS_ENTRY(gtk_window_get_focus(GTK_WINDOW(selection))));
     EXPECT_TRUE(main_window_survives_close());
 
     // Another format picked, then Cancel: nothing changes.
@@ -229,9 +306,12 @@ TEST_F(SaveDialog, OkOnADirectoryStepsIntoIt)
         ASSERT_NE(selection, nullptr);
         type_name(selection, c.typed);
         press_ok(selection);
-        EXPECT_TRUE(shows_folder(selection, c.folder));
-        run_for(300); // the folder's loading and the entry's completion have settled
-        EXPECT_EQ(current_name(selection), "");
+        // The chooser shows the folder asynchronously, and its completion may refill the
+        // name meanwhile: the dialog ends in the folder with an empty name.
+        EXPECT_TRUE(run_until([&] {
+            return current_folder(selection) == c.folder && current_name(selection).empty();
+        })) << current_folder(selection)
+            << " '" << current_name(selection) << "'";
         EXPECT_EQ(chooser(), selection);
         EXPECT_TRUE(boxes.seen().empty());
         gtk_widget_destroy(selection);
@@ -324,6 +404,69 @@ TEST_F(SaveDialog, FailedExportIsReportedAndTheDialogStays)
         gtk_widget_destroy(selection);
     }
     EXPECT_EQ(file_contents(path("plain")), "x");
+}
+
+// The chooser's own file operations (a Create Folder button; Rename, Delete and Move to
+// Trash in its list's menu) are none of the dialog's: it writes the one export file.
+TEST_F(SaveDialog, OffersNoFileOperations)
+{
+    {
+        std::ofstream(path("kept.txt")) << "kept";
+    }
+    GtkWidget* selection = open_in(dir, "");
+    ASSERT_NE(selection, nullptr);
+    EXPECT_FALSE(gtk_file_chooser_get_create_folders(GTK_FILE_CHOOSER(selection)));
+    EXPECT_EQ(
+        find_widget(selection, [](GtkWidget* w) { return shows_icon(w, "folder-new-symbolic"); }),
+        nullptr);
+
+    GtkWidget* list = find_widget(selection, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); });
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(run_until([list] {
+        GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(list));
+        return model && gtk_tree_model_iter_n_children(model, nullptr) == 1;
+    }));
+    GtkTreePath* first = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(list), first, nullptr, FALSE);
+    gtk_tree_path_free(first);
+    gtk_widget_grab_focus(list);
+    GActionGroup* actions = gtk_widget_get_action_group(list, "item");
+    ASSERT_NE(actions, nullptr) << "the list's menu keeps its actions elsewhere now";
+
+    struct {
+        const char* name;
+        std::function<void()> open;
+    } menus[] = {
+        { "right click", [list] { right_click(list); } },
+        { "Menu key", [selection] { send_key(selection, GDK_KEY_Menu, GdkModifierType(0)); } },
+        { "Shift+F10", [selection] { send_key(selection, GDK_KEY_F10, GDK_SHIFT_MASK); } },
+    };
+    for (const auto& menu : menus) {
+        SCOPED_TRACE(menu.name);
+        menu.open();
+        GtkWidget* popover = shown_popover(selection, list);
+        ASSERT_NE(popover, nullptr);
+        strings items = menu_actions(popover);
+        for (const char* operation : { "rename", "delete", "trash" }) {
+            SCOPED_TRACE(operation);
+            ASSERT_TRUE(g_action_group_has_action(actions, operation));
+            EXPECT_FALSE(g_action_group_get_action_enabled(actions, operation));
+            std::string item = std::string("item.") + operation;
+            EXPECT_NE(std::find(items.begin(), items.end(), "unusable " + item), items.end());
+            EXPECT_EQ(std::find(items.begin(), items.end(), "usable " + item), items.end());
+        }
+        gtk_widget_hide(popover);
+    }
+
+    // Nor do the keys of other file managers reach them.
+    for (guint key : { GDK_KEY_Delete, GDK_KEY_KP_Delete, GDK_KEY_F2 })
+        for (GdkModifierType modifiers : { GdkModifierType(0), GDK_SHIFT_MASK })
+            send_key(selection, key, modifiers);
+    run_pending();
+    EXPECT_EQ(shown_popover(selection, list), nullptr);
+    EXPECT_EQ(open_dialogs().size(), 1u);
+    EXPECT_EQ(file_contents(path("kept.txt")), "kept");
+    gtk_widget_destroy(selection);
 }
 
 TEST_F(SaveDialog, TextsFollowTheInterfaceLanguage)

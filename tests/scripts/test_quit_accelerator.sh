@@ -52,8 +52,21 @@ finish() {
 
 # The id of the program's first window named $1, or nothing after 60 s.
 find_window() {
-    timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name "$1" 2>/dev/null \
+    timeout 60 xdotool search --sync --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null \
         | head -n 1
+}
+
+# Waits up to 60 s until no window of the program named $1 is shown, or the program has
+# ended; fails after that.
+gone() {
+    local waited=0
+    while [ $waited -lt 600 ]; do
+        kill -0 "$pid" 2>/dev/null || return 0
+        xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    return 1
 }
 
 # Real key input (XTEST) to window $1 once it has the focus.
@@ -86,7 +99,8 @@ grep -q '^Speed: *9600' "$home/.qxrc" || fail "preferences lost the speed"
 grep -q '^Device: */dev/ttyS3' "$home/.qxrc" || fail "preferences lost the device"
 
 # The first start: no preferences file, so the PC configuration dialog opens at once,
-# over the main window. Escape closes it, which takes its values over like OK.
+# over the main window. Ctrl+Q does not reach the main window under it; Escape cancels
+# it, and the preferences file is written at the end all the same.
 first=$work/first
 mkdir -p "$first"
 start "$first"
@@ -96,10 +110,10 @@ if [ -z "$window" ] || [ -z "$dialog" ]; then
     fail "first start: main window '$window', PC dialog '$dialog'"
 else
     press "$window" ctrl+q
-    sleep 0.5
-    kill -0 "$pid" 2>/dev/null || fail "first start: Ctrl+Q reached the main window under the dialog"
     press "$dialog" Escape
-    sleep 0.5
+    # The program takes the keys in order: once the dialog is gone, Ctrl+Q was seen.
+    gone '^PC Configuration$' || fail "first start: Escape left the PC dialog open"
+    kill -0 "$pid" 2>/dev/null || fail "first start: Ctrl+Q reached the main window under the dialog"
     press "$window" ctrl+q
 fi
 finish
