@@ -246,6 +246,48 @@ TEST(BatchRun, UtfLocaleLeavesTheExportInIso88591)
     EXPECT_EQ(run.status, 0);
 }
 
+namespace {
+
+// A batch run of the pen at `device` whose standard output is what `output` opens in the
+// child (-1 when it cannot); SIGPIPE is left at its default, as a shell leaves it for the
+// programs of a pipeline.
+program_run run_batch_into(
+    const pen_home& home, const std::string& device, const char* format, int (*output)())
+{
+    run_setup setup;
+    setup.home = home.path;
+    return run_in_child(
+        [&] {
+            int fd = output();
+            if (fd < 0 || dup2(fd, 1) < 0)
+                _exit(126);
+            close(fd);
+            std::signal(SIGPIPE, SIG_DFL);
+            setenv("LC_ALL", "C", 1);
+            execl(QXLINK_BIN, QXLINK_BIN, "-batch", "-d", device.c_str(), "-s", "115200", "-f",
+                format, static_cast<char*>(nullptr));
+            _exit(127);
+        },
+        setup);
+}
+
+int full_device()
+{
+    return open("/dev/full", O_WRONLY);
+}
+
+// A pipe whose reader has gone: `qxlink -batch | true`.
+int closed_pipe()
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    close(ends[0]);
+    return ends[1];
+}
+
+} // namespace
+
 // Standard output on a full device: the export fails quietly and nothing is saved.
 TEST(BatchRun, FailedWriteOfStandardOutputExitsOneSilently)
 {
@@ -253,28 +295,15 @@ TEST(BatchRun, FailedWriteOfStandardOutputExitsOneSilently)
     for (const char* format : { "ascii", "rtf", "latex" }) {
         SCOPED_TRACE(format);
         pen_home home(false);
-        run_setup setup;
-        setup.home = home.path;
-        std::string device = pen.device;
-        program_run run = run_in_child(
-            [&] {
-                int full = open("/dev/full", O_WRONLY);
-                if (full < 0 || dup2(full, 1) < 0)
-                    _exit(126);
-                setenv("LC_ALL", "C", 1);
-                execl(QXLINK_BIN, QXLINK_BIN, "-batch", "-d", device.c_str(), "-f", format,
-                    static_cast<char*>(nullptr));
-                _exit(127);
-            },
-            setup);
+        program_run run = run_batch_into(home, pen.device, format, full_device);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(read_bytes(home.rc()), home.rc_text);
     }
 }
 
-// A reader that closes the pipe before the text comes (`qxlink -batch | true`): the
-// write fails, the run ends with status 1 and without a message, not by the signal.
+// A reader that closes the pipe before the text comes: the write fails, and the run ends
+// as any failed write does, not by the signal.
 TEST(BatchRun, ReaderThatClosesThePipeEndsTheRunWithStatusOne)
 {
     std::vector<std::string> scans; // 3 KB of text
@@ -282,23 +311,7 @@ TEST(BatchRun, ReaderThatClosesThePipeEndsTheRunWithStatusOne)
         scans.insert(scans.end(), { "--text", std::string(100, 'a') });
     pen_program pen(scans);
     pen_home home(false);
-    run_setup setup;
-    setup.home = home.path;
-    std::string device = pen.device;
-    program_run run = run_in_child(
-        [&] {
-            int ends[2];
-            if (pipe(ends) != 0 || dup2(ends[1], 1) < 0)
-                _exit(126);
-            close(ends[0]);
-            close(ends[1]);
-            std::signal(SIGPIPE, SIG_DFL); // as a shell starts a pipeline's programs
-            setenv("LC_ALL", "C", 1);
-            execl(QXLINK_BIN, QXLINK_BIN, "-batch", "-d", device.c_str(), "-s", "115200",
-                static_cast<char*>(nullptr));
-            _exit(127);
-        },
-        setup);
+    program_run run = run_batch_into(home, pen.device, "ascii", closed_pipe);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_bytes(home.rc()), home.rc_text);

@@ -48,6 +48,19 @@ std::string passwd_home()
     return entry ? entry->pw_dir : "";
 }
 
+// A save of the defaults by a forked child set up as given (a file size limit, a user).
+program_run save_defaults_in_child(const run_setup& setup)
+{
+    return run_in_child(
+        [] {
+            reset_root();
+            setup_data();
+            SetDefaultPreferences();
+            SavePreferences();
+        },
+        setup);
+}
+
 const std::string default_file
     = "Language: English\nSpeed: 38400\nDevice: /dev/ttyS1\nSave as: ascii\nFilename: \n";
 
@@ -266,14 +279,7 @@ TEST(Preferences, SaveOnAFullDiskKeepsTheOldFile)
         run_setup setup;
         setup.home = home.path;
         setup.file_size_limit = limit;
-        program_run run = run_in_child(
-            [] {
-                reset_root();
-                setup_data();
-                SetDefaultPreferences();
-                SavePreferences();
-            },
-            setup);
+        program_run run = save_defaults_in_child(setup);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "Settings could not be saved: " + home.rc() + "\n") << limit;
         EXPECT_EQ(read_bytes(home.rc()), old);
@@ -362,14 +368,7 @@ TEST(Preferences, WriteProtectedFileIsReportedAndKept)
     }
     struct stat before, after;
     ASSERT_EQ(stat(home.rc().c_str(), &before), 0);
-    program_run run = run_in_child(
-        [] {
-            reset_root();
-            setup_data();
-            SetDefaultPreferences();
-            SavePreferences();
-        },
-        setup);
+    program_run run = save_defaults_in_child(setup);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "Settings could not be saved: " + home.rc() + "\n");
     ASSERT_EQ(stat(home.rc().c_str(), &after), 0);
