@@ -368,6 +368,12 @@ void send_key(GtkWidget* window, guint keyval, GdkModifierType state)
     g_free(keys);
 }
 
+void type_keys(GtkWidget* window, const std::string& text)
+{
+    for (char c : text)
+        send_key(window, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
+}
+
 namespace {
 
 gboolean run_start(gpointer data)

@@ -115,6 +115,10 @@ void PrintTo(const first_keys& keys, std::ostream* out);
 // send_key(window, GDK_KEY_q, GDK_CONTROL_MASK) for an accelerator.
 void send_key(GtkWidget* window, guint keyval, GdkModifierType state);
 
+// Sends the characters of an ASCII text to a window as key presses, one after the other,
+// without running the main loop between them: what the focused widget makes of them.
+void type_keys(GtkWidget* window, const std::string& text);
+
 // Runs gtk_main with start called from an idle callback, until the program's code or
 // the test calls gtk_main_quit. A guard ends it after timeout_ms; false if it had to.
 bool run_gtk_main(std::function<void()> start, int timeout_ms = 30000);

@@ -178,8 +178,7 @@ TEST_F(PcConfig, OpensWithoutFocusAndTabReachesTheButtons)
 
     GtkWidget* device = gtk_bin_get_child(GTK_BIN(combos[1]));
     gtk_widget_grab_focus(device);
-    for (char c : std::string("/dev/ttyUSB0"))
-        send_key(dialog, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
+    type_keys(dialog, "/dev/ttyUSB0");
     gtk_button_clicked(GTK_BUTTON(find_button(dialog, "OK")));
     EXPECT_STREQ(root.device, "/dev/ttyUSB0");
     EXPECT_EQ(root.language, 1);

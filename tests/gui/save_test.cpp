@@ -104,9 +104,7 @@ void type_name(GtkWidget* selection, const std::string& text)
         [](GtkWidget* widget) { return GTK_IS_ENTRY(widget) && gtk_widget_get_mapped(widget); });
     ASSERT_NE(entry, nullptr);
     gtk_widget_grab_focus(entry);
-    for (char c : text)
-        send_key(
-            selection, gdk_unicode_to_keyval(static_cast<unsigned char>(c)), GdkModifierType(0));
+    type_keys(selection, text);
     ASSERT_EQ(current_name(selection), text);
 }
 
