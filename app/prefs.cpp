@@ -2,9 +2,10 @@
 //
 // Reading is lenient: the file is taken in pieces of at most 159 bytes, each piece is a
 // line of its own with its own number, and a bad line is reported and skipped. Writing
-// goes to a temporary file beside the old one (beside a link's target, for a link),
-// which replaces it only once every byte has reached the disk, so a failed save leaves
-// the old file as it was. An old file that this user may not write is kept as it is.
+// opens the file as the kernel allows; where a new file can take the old one's place
+// unchanged in all but its text, the text goes to a temporary file beside it, which
+// replaces it only once every byte has reached the disk, so a failed save leaves the old
+// file as it was. Any other file is written in place.
 
 #include "app/prefs.h"
 
@@ -184,84 +185,107 @@ int write_all(int fd, const std::string& text)
     return 1;
 }
 
-// Writes `text` to a new file beside `target` and renames it over `target`. 1 on
-// success; on failure the temporary file is gone and `target` is unchanged.
-int replace_file(const std::string& target, const std::string& text, const struct stat* old)
+// A descriptor closed at the end of its scope, unless close() has closed it already and
+// said whether that worked.
+struct descriptor {
+    explicit descriptor(int fd)
+        : fd(fd)
+    {
+    }
+    ~descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    int close()
+    {
+        int result = ::close(fd);
+        fd = -1;
+        return result == 0;
+    }
+    int fd;
+};
+
+// The name the kernel resolved when it opened fd, every link followed; empty when the
+// system does not say.
+std::string opened_name(int fd)
+{
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char* name = g_file_read_link(link.c_str(), nullptr);
+    std::string result = name ? name : "";
+    g_free(name);
+    return result;
+}
+
+// Whether name itself, no link, is the file that was opened.
+bool names_file(const std::string& name, const struct stat& file)
+{
+    struct stat now;
+    return !name.empty() && ::lstat(name.c_str(), &now) == 0 && now.st_dev == file.st_dev
+        && now.st_ino == file.st_ino;
+}
+
+constexpr int not_begun = -1;
+
+// Writes text to a new file beside target that has target's owner, group and permission
+// bits, and renames it over target. 1 when done; 0 when a write failed, target kept as
+// it was; not_begun when no such file can be made (no room for a new file in the folder,
+// an owner or group this user may not give away), target untouched.
+int replace_file(const std::string& target, const std::string& text, const struct stat& old)
 {
     std::string temporary = target + ".XXXXXX";
-    int fd = g_mkstemp_full(temporary.data(), O_WRONLY, 0666);
-    if (fd < 0)
-        return 0;
-    int ok = !old || ::fchmod(fd, old->st_mode & 07777) == 0;
-    ok = ok && write_all(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    descriptor file(g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600));
+    if (file.fd < 0)
+        return not_begun;
+    int ok = ::fchown(file.fd, old.st_uid, old.st_gid) == 0
+        && ::fchmod(file.fd, old.st_mode & 07777) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return not_begun;
+    }
+    ok = write_all(file.fd, text) && ::fsync(file.fd) == 0;
+    ok = file.close() && ok;
     ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.c_str());
     return ok;
 }
 
-// A target that is no regular file (a link to /dev/null, a pipe) is written as it is:
-// replacing it would put a file where the user put a device.
-int write_in_place(const std::string& target, const std::string& text)
+// Writes text through the descriptor of the open: emptied first where it is a regular
+// file (a device or a pipe is written as it is), every write and the close checked.
+int write_in_place(descriptor& file, const struct stat& opened, const std::string& text)
 {
-    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0)
-        return 0;
-    int ok = write_all(fd, text);
-    return (::close(fd) == 0) && ok;
+    int ok = !S_ISREG(opened.st_mode) || ::ftruncate(file.fd, 0) == 0;
+    ok = ok && write_all(file.fd, text);
+    return file.close() && ok;
 }
 
-constexpr int link_hops = 40; // as many as the kernel follows before it gives up (ELOOP)
-
-// The file the path names: through symbolic links, their target, which need not exist
-// yet (opening a dangling link for writing creates its target). False for a loop.
-bool final_target(const char* path, std::string* target)
-{
-    std::string name = path;
-    for (int hop = 0; hop < link_hops; ++hop) {
-        struct stat link;
-        if (::lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-            *target = name;
-            return true;
-        }
-        char* to = g_file_read_link(name.c_str(), nullptr);
-        if (!to)
-            return false;
-        if (to[0] == '/') {
-            name = to;
-        } else {
-            char* folder = g_path_get_dirname(name.c_str());
-            name = std::string(folder) + "/" + to;
-            g_free(folder);
-        }
-        g_free(to);
-    }
-    return false;
-}
-
-// Whether the file itself lets this user write it: the replace must not get around
-// a write-protected file.
-bool writable(const std::string& target)
-{
-    int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
+// The kernel's open of the path decides whether the file may be written: permission,
+// links and their protection. A file that stays the same file when replaced (a regular
+// file with no other name, at the name it was opened by) gets a new file renamed over
+// it, so that a failed save leaves it whole; any other is written in place. A file that
+// this save created is removed again when the save fails.
 int save_to(const char* path, const std::string& text)
 {
-    std::string target;
-    if (!final_target(path, &target))
+    struct stat before;
+    bool existed = ::stat(path, &before) == 0 || errno != ENOENT;
+    descriptor file(::open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    if (file.fd < 0)
         return 0;
-    struct stat old;
-    if (::stat(target.c_str(), &old) != 0)
-        return errno == ENOENT && replace_file(target, text, nullptr);
-    if (!S_ISREG(old.st_mode))
-        return write_in_place(target, text);
-    return writable(target) && replace_file(target, text, &old);
+    struct stat opened;
+    if (::fstat(file.fd, &opened) != 0)
+        return 0;
+    std::string name = opened_name(file.fd);
+    int ok = S_ISREG(opened.st_mode) && opened.st_nlink == 1 && names_file(name, opened)
+        ? replace_file(name, text, opened)
+        : not_begun;
+    if (ok == not_begun)
+        ok = write_in_place(file, opened, text);
+    if (!ok && !existed && names_file(name, opened))
+        ::unlink(name.c_str());
+    return ok;
 }
 
 } // namespace

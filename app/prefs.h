@@ -2,8 +2,10 @@
 //
 // The file is ISO-8859-1 text of "keyword value" lines. Reading is lenient: each bad line
 // is reported on standard error with its number and skipped. Saving writes the five
-// lines to a temporary file beside the old one and renames it over the old file only
-// when every write has reached the disk, so a failed save leaves the old file whole.
+// lines where the kernel lets this user open the file for writing. A file that a new one
+// can stand in for with the same owner, group and permission bits is replaced, once
+// every write has reached the disk, so a failed save leaves it whole; any other file (a
+// second hard link, a device, a folder without room for a new file) is written in place.
 #pragma once
 
 extern const char* const p_language; // "Language:"

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -270,20 +272,28 @@ TEST(Preferences, SaveThatCannotReplaceTheFileReportsAndLeavesNoTrace)
     EXPECT_EQ(looped.entries(), std::vector<std::string> { ".qxrc" });
 }
 
+// A full disk keeps the old file, and leaves no file where there was none.
 TEST(Preferences, SaveOnAFullDiskKeepsTheOldFile)
 {
-    temp_home home;
-    const std::string old = ";mine\nSpeed: 9600\n";
-    write_bytes(home.rc(), old);
-    for (long limit : { 0L, 20L }) {
-        run_setup setup;
-        setup.home = home.path;
-        setup.file_size_limit = limit;
-        program_run run = save_defaults_in_child(setup);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.err, "Settings could not be saved: " + home.rc() + "\n") << limit;
-        EXPECT_EQ(read_bytes(home.rc()), old);
-        EXPECT_EQ(home.entries(), std::vector<std::string> { ".qxrc" });
+    for (bool had_file : { true, false }) {
+        temp_home home;
+        const std::string old = ";mine\nSpeed: 9600\n";
+        if (had_file)
+            write_bytes(home.rc(), old);
+        std::vector<std::string> entries = home.entries();
+        for (long limit : { 0L, 20L }) {
+            SCOPED_TRACE(std::to_string(limit) + (had_file ? " bytes, old file" : " bytes"));
+            run_setup setup;
+            setup.home = home.path;
+            setup.file_size_limit = limit;
+            program_run run = save_defaults_in_child(setup);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "Settings could not be saved: " + home.rc() + "\n");
+            if (had_file) {
+                EXPECT_EQ(read_bytes(home.rc()), old);
+            }
+            EXPECT_EQ(home.entries(), entries);
+        }
     }
 }
 
@@ -376,6 +386,160 @@ TEST(Preferences, WriteProtectedFileIsReportedAndKept)
     EXPECT_EQ(after.st_mode & 07777, 0444u);
     EXPECT_EQ(read_bytes(home.rc()), old);
     EXPECT_EQ(home.entries(), std::vector<std::string> { ".qxrc" });
+}
+
+// A save keeps the file what it was, owner, group, bits and other names included, where
+// the kernel lets its user open it for writing, and only there.
+enum class saver {
+    self, // whoever runs the tests
+    root, // the super-user
+    nobody, // "nobody" with its own group only, in files the super-user set up
+};
+
+struct keep_case {
+    const char* name;
+    saver by;
+    bool saved;
+    // Sets up the home; returns the names that must show the text, the file's own first.
+    std::function<std::vector<std::string>(const temp_home&, const passwd&)> make;
+};
+
+void PrintTo(const keep_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A chain of count links from .qxrc to the file "target".
+std::vector<std::string> link_chain(const temp_home& home, int count)
+{
+    write_bytes(home.file("target"), ";mine\n");
+    std::string next = "target";
+    for (int i = count; i > 1; --i) {
+        std::string name = "link" + std::to_string(i);
+        EXPECT_EQ(symlink(next.c_str(), home.file(name).c_str()), 0);
+        next = name;
+    }
+    EXPECT_EQ(symlink(next.c_str(), home.rc().c_str()), 0);
+    return { home.file("target") };
+}
+
+constexpr gid_t foreign_group = 4242; // a group "nobody" is no member of
+
+const keep_case keep_cases[] = {
+    { "RootKeepsTheUsersOwnerAndGroup", saver::root, true,
+        [](const temp_home& home, const passwd& user) -> std::vector<std::string> {
+            write_bytes(home.rc(), ";mine\n");
+            EXPECT_EQ(chown(home.rc().c_str(), user.pw_uid, user.pw_gid), 0);
+            EXPECT_EQ(chmod(home.rc().c_str(), 0604), 0);
+            return { home.rc() };
+        } },
+    { "GroupTheUserIsNoMemberOf", saver::nobody, true,
+        [](const temp_home& home, const passwd& user) -> std::vector<std::string> {
+            EXPECT_EQ(chown(home.path.c_str(), user.pw_uid, user.pw_gid), 0);
+            write_bytes(home.rc(), ";mine\n");
+            EXPECT_EQ(chown(home.rc().c_str(), user.pw_uid, foreign_group), 0);
+            EXPECT_EQ(chmod(home.rc().c_str(), 0660), 0);
+            return { home.rc() };
+        } },
+    { "BothNamesOfAHardLink", saver::self, true,
+        [](const temp_home& home, const passwd&) -> std::vector<std::string> {
+            write_bytes(home.rc(), ";mine\n");
+            EXPECT_EQ(link(home.rc().c_str(), home.file("other").c_str()), 0);
+            return { home.rc(), home.file("other") };
+        } },
+    { "WritableFileInAFolderWithoutRoom", saver::nobody, true,
+        [](const temp_home& home, const passwd& user) -> std::vector<std::string> {
+            EXPECT_EQ(chmod(home.path.c_str(), 0755), 0); // the super-user's
+            write_bytes(home.rc(), ";mine\n");
+            EXPECT_EQ(chown(home.rc().c_str(), user.pw_uid, user.pw_gid), 0);
+            return { home.rc() };
+        } },
+    { "FortyLinks", saver::self, true,
+        [](const temp_home& home, const passwd&) { return link_chain(home, 40); } },
+    { "FortyOneLinks", saver::self, false,
+        [](const temp_home& home, const passwd&) { return link_chain(home, 41); } },
+};
+
+class SaveKeeps : public testing::TestWithParam<keep_case> { };
+
+TEST_P(SaveKeeps, TheFileWhatItWas)
+{
+    const keep_case& c = GetParam();
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    if (c.by != saver::self && getuid() != 0)
+        GTEST_SKIP() << "needs the super-user";
+    temp_home home;
+    std::vector<std::string> names = c.make(home, *nobody);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    struct stat before, link_before;
+    ASSERT_EQ(stat(names[0].c_str(), &before), 0);
+    ASSERT_EQ(lstat(home.rc().c_str(), &link_before), 0);
+    std::vector<std::string> entries = home.entries();
+    std::sort(entries.begin(), entries.end());
+
+    run_setup setup;
+    setup.home = home.path;
+    if (c.by == saver::nobody) {
+        setup.gid = static_cast<int>(nobody->pw_gid);
+        setup.uid = static_cast<int>(nobody->pw_uid);
+    }
+    program_run run = save_defaults_in_child(setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.saved ? "" : "Settings could not be saved: " + home.rc() + "\n");
+    for (const std::string& name : names)
+        EXPECT_EQ(read_bytes(name), c.saved ? default_file : ";mine\n") << name;
+
+    struct stat after, link_after;
+    ASSERT_EQ(stat(names[0].c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    ASSERT_EQ(lstat(home.rc().c_str(), &link_after), 0);
+    EXPECT_EQ(S_ISLNK(link_after.st_mode), S_ISLNK(link_before.st_mode));
+    std::vector<std::string> entries_after = home.entries();
+    std::sort(entries_after.begin(), entries_after.end());
+    EXPECT_EQ(entries_after, entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, SaveKeeps, testing::ValuesIn(keep_cases),
+    [](const testing::TestParamInfo<keep_case>& info) { return std::string(info.param.name); });
+
+// With the kernel's link protection on, a link in a shared sticky folder that another
+// user planted is not followed: the save is refused as the read is. The protection is
+// the machine's setting; the test only runs where it is on.
+TEST(Preferences, SaveFollowsNoLinkTheKernelProtects)
+{
+    if (read_bytes("/proc/sys/fs/protected_symlinks") != "1\n" || getuid() != 0)
+        GTEST_SKIP() << "needs fs.protected_symlinks on and the super-user";
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    temp_home top;
+    std::string home = top.file("home"), shared = top.file("shared"),
+                notes = top.file("mine/notes");
+    ASSERT_EQ(chmod(top.path.c_str(), 0755), 0);
+    for (const std::string& own : { home, top.file("mine") }) {
+        ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+        ASSERT_EQ(chown(own.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    write_bytes(notes, "precious\n");
+    ASSERT_EQ(chown(notes.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(symlink((shared + "/qxrc").c_str(), (home + "/.qxrc").c_str()), 0);
+    ASSERT_EQ(lchown((home + "/.qxrc").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(symlink(notes.c_str(), (shared + "/qxrc").c_str()), 0);
+    ASSERT_EQ(lchown((shared + "/qxrc").c_str(), 4242, 4242), 0);
+
+    run_setup setup;
+    setup.home = home;
+    setup.gid = static_cast<int>(nobody->pw_gid);
+    setup.uid = static_cast<int>(nobody->pw_uid);
+    program_run run = save_defaults_in_child(setup);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "Settings could not be saved: " + home + "/.qxrc\n");
+    EXPECT_EQ(read_bytes(notes), "precious\n");
 }
 
 TEST(Preferences, PathFallsBackToThePasswordEntry)

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -99,6 +100,9 @@ void child_limits(const run_setup& setup)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(125);
     }
+    if (setup.gid >= 0
+        && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(setup.gid)) != 0))
+        _exit(123);
     if (setup.uid >= 0 && setuid(static_cast<uid_t>(setup.uid)) != 0)
         _exit(124);
 }

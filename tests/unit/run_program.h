@@ -19,6 +19,7 @@ struct run_setup {
     std::string input; // standard input
     bool quiet_leaks = false; // no leak report (runs that reach the toolkit)
     long file_size_limit = -1; // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+    int gid = -1; // setgid, with no supplementary groups, before the uid
     int uid = -1; // setuid before the body or the program
 };
 
