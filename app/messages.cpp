@@ -3,8 +3,10 @@
 // Tables stand in the order of app/messages.h. Element i of a table is the text in
 // language i (0 German, 1 English, 2 French, 3 Spanish, 4 Italian). Non-ASCII characters
 // are written as ISO-8859-1 byte escapes; where a letter would run on into an escape's hex
-// digits, the literal is split in two. Menu paths keep the item-factory syntax: "/"
-// separates branch and entry, "_" marks the mnemonic of the name that follows it.
+// digits, the literal is split in two, and a one-line text so split stands in parentheses,
+// which tells the compiler that no comma is missing there. Menu paths keep the
+// item-factory syntax: "/" separates branch and entry, "_" marks the mnemonic of the name
+// that follows it.
 
 #include "app/messages.h"
 
@@ -15,7 +17,7 @@ const char* const qx_version = "1.0";
 message_table tlanguages = {
     "Deutsch",
     "English",
-    "Fran\xE7" "ais",
+    ("Fran\xE7" "ais"),
     "Espa\xF1ol",
     "Italiano",
 };
@@ -111,7 +113,7 @@ message_table thelpmen1 = {
 message_table t_nodata = {
     "Im QUILLEX sind keine Daten gespeichert.",
     "There are no data stored in the QUILLEX.",
-    "Aucune donn\xE9" "e n'est enregistr\xE9" "e dans le QUILLEX.",
+    ("Aucune donn\xE9" "e n'est enregistr\xE9" "e dans le QUILLEX."),
     "No hay datos almacenados en el QUILLEX.",
     "Nel QUILLEX non ci sono dati memorizzati.",
 };
@@ -127,7 +129,7 @@ message_table tnopreffile1 = {
 message_table tnopreffile2 = {
     "Es werden die Standardwerte verwendet.",
     "Starting with default values.",
-    "D\xE9marrage avec les valeurs par d\xE9" "faut.",
+    ("D\xE9marrage avec les valeurs par d\xE9" "faut."),
     "Se usan los valores predeterminados.",
     "Avvio con i valori predefiniti.",
 };
@@ -271,7 +273,7 @@ message_table tqxconfigver = {
 message_table tqxconfigmem = {
     "Belegter Speicher",
     "Memory used",
-    "M\xE9moire utilis\xE9" "e",
+    ("M\xE9moire utilis\xE9" "e"),
     "Memoria ocupada",
     "Memoria occupata",
 };
@@ -280,7 +282,7 @@ message_table tqxconfigbatt = {
     "Batterie",
     "Battery",
     "Batterie",
-    "Bater\xED" "a",
+    ("Bater\xED" "a"),
     "Batteria",
 };
 
@@ -325,7 +327,7 @@ message_table tqxconfigmodescan = {
 };
 
 message_table tqxconfigmodetrans = {
-    "\xDC" "bersetzen",
+    ("\xDC" "bersetzen"),
     "Translate",
     "Traduction",
     "Traducci\xF3n",
@@ -333,7 +335,7 @@ message_table tqxconfigmodetrans = {
 };
 
 message_table tqxtransexpl = {
-    "    Daten werden \xFC" "bertragen...    ",
+    ("    Daten werden \xFC" "bertragen...    "),
     "    Transfer in progress...    ",
     "    Transfert en cours...    ",
     "    Los datos est\xE1n siendo transmitidos...    ",
@@ -359,13 +361,13 @@ message_table tScans = {
 message_table tce_connect1 = {
     "Verbindung zum QUILLEX fehlgeschlagen.",
     "Connection to QUILLEX failed.",
-    "Connection au QUILLEX a \xE9" "chou\xE9.",
+    ("Connection au QUILLEX a \xE9" "chou\xE9."),
     "La conexi\xF3n con el QUILLEX ha fallado.",
     "Connessione con QUILLEX fallita.",
 };
 
 message_table tce_connect2 = {
-    "Bitte \xFC" "berpr\xFC" "fen Sie die Verkabelung und stellen Sie sicher, ",
+    ("Bitte \xFC" "berpr\xFC" "fen Sie die Verkabelung und stellen Sie sicher, "),
     "Please check the cabling and make sure ",
     "V\xE9rifier le raccordement et assurer vous ",
     "Por favor, revise la conexi\xF3n del cable y asegurese ",
@@ -383,7 +385,7 @@ message_table tce_connect3 = {
 message_table tce_serial1 = {
     "Zugriff auf serielle Schnittstelle fehlgeschlagen.",
     "Access to the serial interface failed.",
-    "Acc\xE8s \xE0 l'interface de s\xE9rie a \xE9" "chou\xE9.",
+    ("Acc\xE8s \xE0 l'interface de s\xE9rie a \xE9" "chou\xE9."),
     "El acceso al puerto de comunicaciones ha fallado.",
     "Accesso all'interfaccia seriale fallito.",
 };
@@ -391,7 +393,7 @@ message_table tce_serial1 = {
 message_table tce_serial2 = {
     "Bitte stellen Sie sicher, da\xDF Sie Schreib- und ",
     "Please make sure you have write and ",
-    "Assurer vous d'avoir l'autorisation d'\xE9" "crire ",
+    ("Assurer vous d'avoir l'autorisation d'\xE9" "crire "),
     "Por favor, asegurese de que tiene permiso de ",
     "Per favore si assicursi di avere l'autorizzazione ",
 };
@@ -405,7 +407,7 @@ message_table tce_serial3 = {
 };
 
 message_table tce_transfer1 = {
-    "\xDC" "bertragungsfehler!",
+    ("\xDC" "bertragungsfehler!"),
     "Transmission error!",
     "Erreur de transmission !",
     "Error en la transmisi\xF3n!",
@@ -413,7 +415,7 @@ message_table tce_transfer1 = {
 };
 
 message_table tce_transfer2 = {
-    "Versuchen Sie, die \xDC" "bertragung bei einer geringeren ",
+    ("Versuchen Sie, die \xDC" "bertragung bei einer geringeren "),
     "Retry the transfer again ",
     "Essayer de nouveau le transfert avec ",
     "Intente de nueva transmisi\xF3n con una ",
@@ -437,7 +439,7 @@ message_table tnomemory = {
 };
 
 message_table tbreak = {
-    "\xDC" "bertragung auf Wunsch des Benutzers abgebrochen!",
+    ("\xDC" "bertragung auf Wunsch des Benutzers abgebrochen!"),
     "Transfer interrupted by user request!",
     "Transfert interrompu \xE0 la demande de l'utilisateur !",
     "\xA1Transferencia interrumpida a petici\xF3n del usuario!",
@@ -463,16 +465,16 @@ message_table tDeleteTextPC_text = {
 message_table tappend1 = {
     "Soll der einzulesende Text angeh\xE4ngt oder der ",
     "Should the additional text be attached or ",
-    "Le texte suppl\xE9mentaire doit-il \xEAtre en pi\xE8" "ce jointe ",
-    "\xBF" "El texto a leer ha de reemplazar al texto existente ",
+    ("Le texte suppl\xE9mentaire doit-il \xEAtre en pi\xE8" "ce jointe "),
+    ("\xBF" "El texto a leer ha de reemplazar al texto existente "),
     "Il testo addizionalo dovrebbe esser in appendice o ",
 };
 
 message_table tappend2 = {
-    "bestehende Text \xFC" "berschrieben werden?",
+    ("bestehende Text \xFC" "berschrieben werden?"),
     "should the old text be overwritten?",
     "ou l'ancien texte doit-il remplac\xE9 ?",
-    "o ha de a\xF1" "adirse al mismo?",
+    ("o ha de a\xF1" "adirse al mismo?"),
     "il testo vecchio dovrebbe essere sostituitto?",
 };
 
@@ -480,12 +482,12 @@ message_table tappend_yes = {
     "Anh\xE4ngen",
     "Attach",
     "Ajouter",
-    "A\xF1" "adir",
+    ("A\xF1" "adir"),
     "Aggiungi",
 };
 
 message_table tappend_no = {
-    "\xDC" "berschreiben",
+    ("\xDC" "berschreiben"),
     "Overwrite",
     "Remplacer",
     "Reemplazar",
@@ -592,12 +594,12 @@ message_table tfs_exists_title = {
     "Achtung!",
     "Caution!",
     "Attention !",
-    "\xA1" "Atenci\xF3n!",
+    ("\xA1" "Atenci\xF3n!"),
     "Attenzione!",
 };
 
 message_table tfs_exists_s1 = {
-    "Die Datei existiert bereits. \xDC" "berschreiben?",
+    ("Die Datei existiert bereits. \xDC" "berschreiben?"),
     "File already exists. Overwrite?",
     "Le fichier existe d\xE9j\xE0. Le remplacer ?",
     "El archivo ya existe. \xBFSobrescribirlo?",
@@ -608,14 +610,14 @@ message_table texit_title = {
     "Achtung!",
     "Caution!",
     "Attention !",
-    "\xA1" "Atenci\xF3n!",
+    ("\xA1" "Atenci\xF3n!"),
     "Attenzione!",
 };
 
 message_table texit_s1 = {
     "Daten noch nicht gespeichert!",
     "Data not yet saved!",
-    "Les donn\xE9" "es n'ont pas encore \xE9t\xE9 enregistr\xE9" "es !",
+    ("Les donn\xE9" "es n'ont pas encore \xE9t\xE9 enregistr\xE9" "es !"),
     "\xA1Los datos a\xFAn no se han guardado!",
     "Dati non ancora salvati!",
 };
@@ -632,7 +634,7 @@ message_table tclear_title = {
     "Achtung!",
     "Caution!",
     "Attention !",
-    "\xA1" "Atenci\xF3n!",
+    ("\xA1" "Atenci\xF3n!"),
     "Attenzione!",
 };
 
@@ -652,7 +654,7 @@ message_table tclear_s1 = {
 message_table tclear_info = {
     "Daten werden gel\xF6scht...",
     "Data are being deleted...",
-    "Suppression des donn\xE9" "es...",
+    ("Suppression des donn\xE9" "es..."),
     "Borrando los datos...",
     "Cancellazione dei dati in corso...",
 };
@@ -724,7 +726,7 @@ message_table tusage2 = {
 };
 
 message_table tusage3 = {
-    "Batch-Mode: kein Fenster \xF6" "ffnen.",
+    ("Batch-Mode: kein Fenster \xF6" "ffnen."),
     "Batch mode: do not open window",
     "Mode Batch: ne pas ouvrir window.",
     "Modo Batch: no abrir la ventana.",
@@ -759,20 +761,20 @@ message_table tover_title = {
     "Achtung!",
     "Caution!",
     "Attention !",
-    "\xA1" "Atenci\xF3n!",
+    ("\xA1" "Atenci\xF3n!"),
     "Attenzione!",
 };
 
 message_table tover_s1 = {
     "Daten noch nicht gespeichert!",
     "Data not yet saved!",
-    "Les donn\xE9" "es n'ont pas encore \xE9t\xE9 enregistr\xE9" "es !",
+    ("Les donn\xE9" "es n'ont pas encore \xE9t\xE9 enregistr\xE9" "es !"),
     "\xA1Los datos a\xFAn no se han guardado!",
     "Dati non ancora salvati!",
 };
 
 message_table tover_s2 = {
-    "Trotzdem \xFC" "berschreiben?",
+    ("Trotzdem \xFC" "berschreiben?"),
     "Overwrite anyway?",
     "Remplacer quand m\xEAme ?",
     "\xBFReemplazarlos de todos modos?",

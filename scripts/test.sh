@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what qxlink needs, builds it plain and with the address and undefined-behaviour
 # sanitizers, and runs the whole test suite in both trees under a virtual X display; then
-# runs the tests of the worker threads (transfer, Read Text, Erase) under ThreadSanitizer.
+# runs the tests of the worker threads (transfer, Read Text, Erase) under ThreadSanitizer,
+# and builds everything with clang as well.
 # Exits non-zero when any build or test fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,13 @@ run_threads() {
     NO_AT_BRIDGE=1 xvfb-run -a ./qxlink-gui-tests --gtest_filter='ReadText.*:Erase.*')
 }
 
+# clang warns of things gcc lets pass: the whole tree, the fuzz target included, also
+# builds warning-free with it. Built only; the trees above run the tests.
+build_clang() {
+  echo "=== build-clang"
+  CC=clang CXX=clang++ bash scripts/build.sh build-clang -DQX_WERROR=ON -DQX_FUZZ=ON
+}
+
 export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_tree build
@@ -41,6 +49,8 @@ count $?
 run_tree build-asan "-DQX_SANITIZE=address,undefined"
 count $?
 run_threads
+count $?
+build_clang
 count $?
 
 echo
