@@ -130,10 +130,49 @@ int may_write(save_dialog* record)
         msg(tYes), msg(tNo));
 }
 
-void keep_disabled(GSimpleAction* action, GParamSpec*, gpointer)
+// The chooser's file operations, as its list's "item" action group names them.
+constexpr const char* file_operations[] = { "rename", "delete", "trash" };
+
+bool is_file_operation_item(GtkWidget* widget)
 {
-    if (g_action_get_enabled(G_ACTION(action)))
-        g_simple_action_set_enabled(action, FALSE);
+    if (!GTK_IS_ACTIONABLE(widget))
+        return false;
+    const char* action = gtk_actionable_get_action_name(GTK_ACTIONABLE(widget));
+    for (const char* operation : file_operations)
+        if (action && action == std::string("item.") + operation)
+            return true;
+    return false;
+}
+
+void keep_hidden(GtkWidget* item, GParamSpec*, gpointer)
+{
+    if (gtk_widget_get_visible(item))
+        gtk_widget_hide(item);
+}
+
+// Hides the file operations' items at or below widget (popovers included, which are
+// internal children of their window), and has each hidden again whenever it is shown.
+void hide_file_operation_items(GtkWidget* widget, gpointer)
+{
+    if (is_file_operation_item(widget)) {
+        if (!g_object_get_data(G_OBJECT(widget), "qx-kept-hidden")) {
+            g_object_set_data(G_OBJECT(widget), "qx-kept-hidden", widget);
+            g_signal_connect(widget, "notify::visible", G_CALLBACK(keep_hidden), nullptr);
+        }
+        gtk_widget_hide(widget);
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), hide_file_operation_items, nullptr);
+    }
+}
+
+// The chooser enables its file operations again whenever it opens its list's menu, after
+// it has built the menu and before it shows the menu's items: the items are found there.
+void keep_disabled(GSimpleAction* action, GParamSpec*, gpointer selection)
+{
+    if (!g_action_get_enabled(G_ACTION(action)))
+        return;
+    g_simple_action_set_enabled(action, FALSE);
+    hide_file_operation_items(GTK_WIDGET(selection), nullptr);
 }
 
 // The first action group named prefix at or below widget, or null.
@@ -151,20 +190,22 @@ GActionGroup* find_action_group(GtkWidget* widget, const char* prefix)
 
 // The dialog writes the export file and nothing else, so the chooser's own file
 // operations go: Create Folder has a switch; Rename, Delete and Move to Trash are actions
-// of the file list's "item" group, which the chooser enables again whenever the list's
-// menu opens, so each is switched off again as soon as it is enabled.
-void remove_file_operations(GtkWidget* selection)
+// of the file list's "item" group, shown as items of the list's menu. The chooser
+// enables the actions and shows the items again whenever that menu opens, so each
+// action is switched off again as soon as it is enabled, and each item hidden again.
+void disable_and_hide_file_operations(GtkWidget* selection)
 {
     gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(selection), FALSE);
     GActionGroup* group = find_action_group(selection, "item");
     if (!G_IS_ACTION_MAP(group))
         return;
-    for (const char* name : { "rename", "delete", "trash" }) {
+    for (const char* name : file_operations) {
         GAction* action = g_action_map_lookup_action(G_ACTION_MAP(group), name);
         if (!G_IS_SIMPLE_ACTION(action))
             continue;
         g_simple_action_set_enabled(G_SIMPLE_ACTION(action), FALSE);
-        g_signal_connect(action, "notify::enabled", G_CALLBACK(keep_disabled), nullptr);
+        g_signal_connect_object(
+            action, "notify::enabled", G_CALLBACK(keep_disabled), selection, GConnectFlags(0));
     }
 }
 
@@ -220,7 +261,7 @@ void Save(gpointer, guint, GtkWidget*)
     // The chooser's inner widgets look at their windows when a grab begins.
     gtk_widget_realize(record->selection);
     gtk_grab_add(record->selection);
-    remove_file_operations(record->selection);
+    disable_and_hide_file_operations(record->selection);
     if (root.savename[0])
         preset_name(record->selection, root.savename);
     gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(record->selection), new_format_row(record));
