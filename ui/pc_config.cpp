@@ -101,7 +101,7 @@ void ConfigurePC(gpointer, guint, GtkWidget*)
 
     add_clicked_button(record->dialog, msg(tOK), G_CALLBACK(pc_config_apply), record);
     add_clicked_button(record->dialog, msg(tCancel), G_CALLBACK(pc_config_cancel), record);
-    escape_cancels(record->dialog, G_CALLBACK(pc_config_cancel), record);
+    escape_cancels(record->dialog, pc_config_cancel, record);
     show_unfocused(record->dialog);
 }
 

@@ -134,7 +134,7 @@ void ConfigureQX(gpointer, guint, GtkWidget*)
     build_rows(record);
     add_clicked_button(record->dialog, msg(tOK), G_CALLBACK(qx_config_apply), record);
     add_clicked_button(record->dialog, msg(tCancel), G_CALLBACK(qx_config_cancel), record);
-    escape_cancels(record->dialog, G_CALLBACK(qx_config_cancel), record);
+    escape_cancels(record->dialog, qx_config_cancel, record);
     show_unfocused(record->dialog);
 }
 

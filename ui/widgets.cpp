@@ -56,16 +56,35 @@ void show_unfocused(GtkWidget* window)
     gtk_window_set_focus(GTK_WINDOW(window), nullptr);
 }
 
-static void stop_close(GtkWidget* dialog, gpointer)
+namespace {
+
+struct escape_cancel {
+    dialog_handler cancel;
+    gpointer data;
+};
+
+void close_cancels(GtkWidget* dialog, gpointer data)
 {
+    // Stopped before cancel runs: the dialog's own "close" handler, which would turn the
+    // close into a close request, runs after this one.
     g_signal_stop_emission_by_name(dialog, "close");
+    auto* escape = static_cast<escape_cancel*>(data);
+    escape->cancel(dialog, escape->data);
 }
 
-void escape_cancels(GtkWidget* dialog, GCallback cancel, gpointer data)
+void free_escape_cancel(gpointer data, GClosure*)
 {
-    g_signal_connect(dialog, "close", cancel, data);
-    // Connected last, so that it runs after cancel and keeps the close request back.
-    g_signal_connect(dialog, "close", G_CALLBACK(stop_close), nullptr);
+    g_free(data);
+}
+
+} // namespace
+
+void escape_cancels(GtkWidget* dialog, dialog_handler cancel, gpointer data)
+{
+    auto* escape = g_new(escape_cancel, 1);
+    *escape = { cancel, data };
+    g_signal_connect_data(
+        dialog, "close", G_CALLBACK(close_cancels), escape, free_escape_cancel, GConnectFlags(0));
 }
 
 void add_box_label(GtkWidget* dialog, const char* text)

@@ -35,10 +35,14 @@ GtkWidget* handled_dialog_new(GCallback delete_handler, GCallback destroy_handle
 // once would answer for the user; the focus comes with a click or with Tab.
 void show_unfocused(GtkWidget* window);
 
+// A handler of a dialog, given the widget that called it (a button, or the dialog) and
+// its data.
+using dialog_handler = void (*)(GtkWidget*, gpointer);
+
 // Escape makes a dialog emit "close", which the toolkit turns into the window manager's
 // close request. In a dialog whose close applies its settings, Escape runs
-// cancel(dialog, data) instead.
-void escape_cancels(GtkWidget* dialog, GCallback cancel, gpointer data);
+// cancel(dialog, data) instead, and no close request follows.
+void escape_cancels(GtkWidget* dialog, dialog_handler cancel, gpointer data);
 
 // A label packed at the start of the dialog's content area (expand, fill, padding 5)
 // and shown.
