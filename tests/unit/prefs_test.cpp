@@ -63,6 +63,13 @@ program_run save_defaults_in_child(const run_setup& setup)
         setup);
 }
 
+// A child that runs as user, with the user's own group only.
+void run_as(run_setup& setup, const passwd& user)
+{
+    setup.gid = static_cast<int>(user.pw_gid);
+    setup.uid = static_cast<int>(user.pw_uid);
+}
+
 const std::string default_file
     = "Language: English\nSpeed: 38400\nDevice: /dev/ttyS1\nSave as: ascii\nFilename: \n";
 
@@ -372,7 +379,7 @@ TEST(Preferences, WriteProtectedFileIsReportedAndKept)
     if (getuid() == 0) {
         const passwd* nobody = getpwnam("nobody");
         ASSERT_NE(nobody, nullptr);
-        setup.uid = static_cast<int>(nobody->pw_uid);
+        run_as(setup, *nobody);
         ASSERT_EQ(chown(home.path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         ASSERT_EQ(chown(home.rc().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     }
@@ -423,7 +430,7 @@ std::vector<std::string> link_chain(const temp_home& home, int count)
     return { home.file("target") };
 }
 
-constexpr gid_t foreign_group = 4242; // a group "nobody" is no member of
+constexpr unsigned other_id = 4242; // a user other than "nobody", and a group it is not in
 
 const keep_case keep_cases[] = {
     { "RootKeepsTheUsersOwnerAndGroup", saver::root, true,
@@ -437,7 +444,7 @@ const keep_case keep_cases[] = {
         [](const temp_home& home, const passwd& user) -> std::vector<std::string> {
             EXPECT_EQ(chown(home.path.c_str(), user.pw_uid, user.pw_gid), 0);
             write_bytes(home.rc(), ";mine\n");
-            EXPECT_EQ(chown(home.rc().c_str(), user.pw_uid, foreign_group), 0);
+            EXPECT_EQ(chown(home.rc().c_str(), user.pw_uid, other_id), 0);
             EXPECT_EQ(chmod(home.rc().c_str(), 0660), 0);
             return { home.rc() };
         } },
@@ -480,10 +487,8 @@ TEST_P(SaveKeeps, TheFileWhatItWas)
 
     run_setup setup;
     setup.home = home.path;
-    if (c.by == saver::nobody) {
-        setup.gid = static_cast<int>(nobody->pw_gid);
-        setup.uid = static_cast<int>(nobody->pw_uid);
-    }
+    if (c.by == saver::nobody)
+        run_as(setup, *nobody);
     program_run run = save_defaults_in_child(setup);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, c.saved ? "" : "Settings could not be saved: " + home.rc() + "\n");
@@ -530,12 +535,11 @@ TEST(Preferences, SaveFollowsNoLinkTheKernelProtects)
     ASSERT_EQ(symlink((shared + "/qxrc").c_str(), (home + "/.qxrc").c_str()), 0);
     ASSERT_EQ(lchown((home + "/.qxrc").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(symlink(notes.c_str(), (shared + "/qxrc").c_str()), 0);
-    ASSERT_EQ(lchown((shared + "/qxrc").c_str(), 4242, 4242), 0);
+    ASSERT_EQ(lchown((shared + "/qxrc").c_str(), other_id, other_id), 0);
 
     run_setup setup;
     setup.home = home;
-    setup.gid = static_cast<int>(nobody->pw_gid);
-    setup.uid = static_cast<int>(nobody->pw_uid);
+    run_as(setup, *nobody);
     program_run run = save_defaults_in_child(setup);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "Settings could not be saved: " + home + "/.qxrc\n");
