@@ -5,16 +5,20 @@
 // opens the file as the kernel allows; where a new file can take the old one's place
 // unchanged in all but its text, the text goes to a temporary file beside it, which
 // replaces it only once every byte has reached the disk, so a failed save leaves the old
-// file as it was. Any other file is written in place.
+// file as it was. Any other file, and one whose name the new file may not take, is
+// written in place.
 
 #include "app/prefs.h"
 
 #include <fcntl.h>
 #include <glib.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -227,14 +231,29 @@ bool names_file(const std::string& name, const struct stat& file)
         && now.st_ino == file.st_ino;
 }
 
+// Whether the folder holding name keeps every name made in it (the append-only
+// attribute): a new file there could take no other file's name and never be removed
+// again. False where the file system does not say.
+bool folder_keeps_names(const std::string& name)
+{
+    std::string folder = name.substr(0, std::max<size_t>(name.rfind('/'), 1));
+    descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+    int flags = 0;
+    return dir.fd >= 0 && ::ioctl(dir.fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+}
+
 constexpr int not_begun = -1;
 
 // Writes text to a new file beside target that has target's owner, group and permission
-// bits, and renames it over target. 1 when done; 0 when a write failed, target kept as
-// it was; not_begun when no such file can be made (no room for a new file in the folder,
-// an owner or group this user may not give away), target untouched.
+// bits, and renames it over target. 1 when done; 0 when a write of the new file failed,
+// target kept as it was; not_begun when no such file can be made (no room for a new file
+// in the folder, a folder that would keep it, an owner or group this user may not give
+// away) or it may not take target's name (a file mounted over the name), target
+// untouched and the new file gone.
 int replace_file(const std::string& target, const std::string& text, const struct stat& old)
 {
+    if (folder_keeps_names(target))
+        return not_begun;
     std::string temporary = target + ".XXXXXX";
     descriptor file(g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600));
     if (file.fd < 0)
@@ -247,10 +266,10 @@ int replace_file(const std::string& target, const std::string& text, const struc
     }
     ok = write_all(file.fd, text) && ::fsync(file.fd) == 0;
     ok = file.close() && ok;
-    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    if (ok && std::rename(temporary.c_str(), target.c_str()) == 0)
+        return 1;
+    ::unlink(temporary.c_str());
+    return ok ? not_begun : 0;
 }
 
 // Writes text through the descriptor of the open: emptied first where it is a regular
@@ -265,8 +284,9 @@ int write_in_place(descriptor& file, const struct stat& opened, const std::strin
 // The kernel's open of the path decides whether the file may be written: permission,
 // links and their protection. A file that stays the same file when replaced (a regular
 // file with no other name, at the name it was opened by) gets a new file renamed over
-// it, so that a failed save leaves it whole; any other is written in place. A file that
-// this save created is removed again when the save fails.
+// it, so that a failed save leaves it whole; any other, and one that refuses the new
+// file its name, is written in place. A file that this save created is removed again
+// when the save fails.
 int save_to(const char* path, const std::string& text)
 {
     struct stat before;

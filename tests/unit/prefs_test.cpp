@@ -3,12 +3,19 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -50,11 +57,14 @@ std::string passwd_home()
     return entry ? entry->pw_dir : "";
 }
 
-// A save of the defaults by a forked child set up as given (a file size limit, a user).
-program_run save_defaults_in_child(const run_setup& setup)
+// A save of the defaults by a forked child set up as given (a file size limit, a user),
+// after `before` has run in it.
+program_run save_defaults_in_child(
+    const run_setup& setup, const std::function<void()>& before = [] {})
 {
     return run_in_child(
-        [] {
+        [&] {
+            before();
             reset_root();
             setup_data();
             SetDefaultPreferences();
@@ -510,6 +520,91 @@ TEST_P(SaveKeeps, TheFileWhatItWas)
 
 INSTANTIATE_TEST_SUITE_P(Preferences, SaveKeeps, testing::ValuesIn(keep_cases),
     [](const testing::TestParamInfo<keep_case>& info) { return std::string(info.param.name); });
+
+// The run saved the text into file itself, said nothing, and left the folder of home with
+// the given names only.
+void expect_saved_in_place(const program_run& run, const temp_home& home, const std::string& file,
+    const std::vector<std::string>& entries)
+{
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_bytes(file), default_file);
+    EXPECT_EQ(home.entries(), entries);
+}
+
+constexpr int cannot_mount = 3; // the child's exit status when the mount is refused
+
+// A file mounted over ~/.qxrc refuses the rename of a new file over it. The mount is made
+// in the child's own mount namespace, so nothing outlives the test.
+TEST(Preferences, SaveWritesAFileMountedOverTheNameInPlace)
+{
+    temp_home home, elsewhere;
+    std::string mounted = elsewhere.file("rc");
+    write_bytes(mounted, "; old\n");
+    write_bytes(home.rc(), "");
+    run_setup setup;
+    setup.home = home.path;
+    program_run run = save_defaults_in_child(setup, [&] {
+        if (unshare(CLONE_NEWNS) != 0
+            || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount(mounted.c_str(), home.rc().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            std::fputs(std::strerror(errno), stderr);
+            _exit(cannot_mount);
+        }
+    });
+    if (run.status == cannot_mount)
+        GTEST_SKIP() << "cannot mount a file in a mount namespace here: " << run.err;
+    expect_saved_in_place(run, elsewhere, mounted, { "rc" });
+    EXPECT_EQ(read_bytes(home.rc()), "");
+    EXPECT_EQ(home.entries(), std::vector<std::string> { ".qxrc" });
+}
+
+// The append-only attribute of a folder, set for the scope where the machine allows it.
+struct append_only {
+    explicit append_only(const std::string& path)
+        : folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (folder < 0 || ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) {
+            error = errno;
+            return;
+        }
+        flags |= FS_APPEND_FL;
+        if (ioctl(folder, FS_IOC_SETFLAGS, &flags) != 0)
+            error = errno;
+    }
+    ~append_only()
+    {
+        int flags = 0;
+        if (error == 0 && ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_APPEND_FL;
+            ioctl(folder, FS_IOC_SETFLAGS, &flags);
+        }
+        if (folder >= 0)
+            close(folder);
+    }
+    append_only(const append_only&) = delete;
+    append_only& operator=(const append_only&) = delete;
+    int folder;
+    int error = 0;
+};
+
+// A folder that lets a file be made in it but neither renamed over another nor removed
+// gets no new file: the old one is written in place, and no copy is left beside it.
+TEST(Preferences, SaveInAnAppendOnlyFolderLeavesNoCopyBesideTheFile)
+{
+    temp_home home;
+    write_bytes(home.rc(), "; old\n");
+    append_only attribute(home.path);
+    if (attribute.error != 0)
+        GTEST_SKIP() << "cannot make a folder append-only here: " << std::strerror(attribute.error);
+    run_setup setup;
+    setup.home = home.path;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("save " + std::to_string(run));
+        expect_saved_in_place(save_defaults_in_child(setup), home, home.rc(), { ".qxrc" });
+    }
+}
 
 // With the kernel's link protection on, a link in a shared sticky folder that another
 // user planted is not followed: the save is refused as the read is. The protection is
