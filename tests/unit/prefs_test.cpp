@@ -559,34 +559,34 @@ TEST(Preferences, SaveWritesAFileMountedOverTheNameInPlace)
     EXPECT_EQ(home.entries(), std::vector<std::string> { ".qxrc" });
 }
 
+// Sets or clears the append-only attribute of an open folder: 0, or the error.
+int set_append_only(int folder, bool on)
+{
+    int flags = 0;
+    if (ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0)
+        return errno;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    return ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0 ? 0 : errno;
+}
+
 // The append-only attribute of a folder, set for the scope where the machine allows it.
 struct append_only {
     explicit append_only(const std::string& path)
         : folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        , error(folder < 0 ? errno : set_append_only(folder, true))
     {
-        int flags = 0;
-        if (folder < 0 || ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) {
-            error = errno;
-            return;
-        }
-        flags |= FS_APPEND_FL;
-        if (ioctl(folder, FS_IOC_SETFLAGS, &flags) != 0)
-            error = errno;
     }
     ~append_only()
     {
-        int flags = 0;
-        if (error == 0 && ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_APPEND_FL;
-            ioctl(folder, FS_IOC_SETFLAGS, &flags);
-        }
+        if (error == 0)
+            set_append_only(folder, false);
         if (folder >= 0)
             close(folder);
     }
     append_only(const append_only&) = delete;
     append_only& operator=(const append_only&) = delete;
     int folder;
-    int error = 0;
+    int error;
 };
 
 // A folder that lets a file be made in it but neither renamed over another nor removed
