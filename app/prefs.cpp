@@ -6,15 +6,13 @@
 // unchanged in all but its text, the text goes to a temporary file beside it, which
 // replaces it only once every byte has reached the disk, so a failed save leaves the old
 // file as it was. Any other file, and one whose name the new file may not take, is
-// written in place.
+// written in place, and a regular file written so is synced before the save counts.
 
 #include "app/prefs.h"
 
 #include <fcntl.h>
 #include <glib.h>
-#include <linux/fs.h>
 #include <pwd.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,23 +231,33 @@ bool names_file(const std::string& name, const struct stat& file)
 
 // Whether the folder holding name keeps every name made in it (the append-only
 // attribute): a new file there could take no other file's name and never be removed
-// again. False where the file system does not say.
+// again. Asked of the folder's path, which needs no read permission on the folder itself;
+// false where the file system does not say.
 bool folder_keeps_names(const std::string& name)
 {
     std::string folder = name.substr(0, std::max<size_t>(name.rfind('/'), 1));
-    descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
-    int flags = 0;
-    return dir.fd >= 0 && ::ioctl(dir.fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+    struct statx attributes { };
+    return ::statx(AT_FDCWD, folder.c_str(), AT_NO_AUTOMOUNT, 0, &attributes) == 0
+        && (attributes.stx_attributes_mask & STATX_ATTR_APPEND)
+        && (attributes.stx_attributes & STATX_ATTR_APPEND);
+}
+
+// Whether a failed rename was refused for the name or the folder (a file mounted over the
+// name, a name on another file system, a folder that forbids it), so that the old file
+// may still be written in place; any other failure is the file system's own.
+bool refused_for_the_name(int error)
+{
+    return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
 
 constexpr int not_begun = -1;
 
 // Writes text to a new file beside target that has target's owner, group and permission
-// bits, and renames it over target. 1 when done; 0 when a write of the new file failed,
-// target kept as it was; not_begun when no such file can be made (no room for a new file
-// in the folder, a folder that would keep it, an owner or group this user may not give
-// away) or it may not take target's name (a file mounted over the name), target
-// untouched and the new file gone.
+// bits, and renames it over target. 1 when done; 0 when a write of the new file or the
+// rename failed for the file system (full, failing, read-only), target kept as it was;
+// not_begun when no such file can be made (no room for a new file in the folder, a folder
+// that would keep it, an owner or group this user may not give away) or it may not take
+// target's name, target untouched and the new file gone.
 int replace_file(const std::string& target, const std::string& text, const struct stat& old)
 {
     if (folder_keeps_names(target))
@@ -268,16 +276,20 @@ int replace_file(const std::string& target, const std::string& text, const struc
     ok = file.close() && ok;
     if (ok && std::rename(temporary.c_str(), target.c_str()) == 0)
         return 1;
+    int refused = ok && refused_for_the_name(errno);
     ::unlink(temporary.c_str());
-    return ok ? not_begun : 0;
+    return refused ? not_begun : 0;
 }
 
-// Writes text through the descriptor of the open: emptied first where it is a regular
-// file (a device or a pipe is written as it is), every write and the close checked.
+// Writes text through the descriptor of the open. A regular file is emptied first and
+// synced at the end; a device or a pipe is written as it is. Every write, the sync and
+// the close are checked.
 int write_in_place(descriptor& file, const struct stat& opened, const std::string& text)
 {
-    int ok = !S_ISREG(opened.st_mode) || ::ftruncate(file.fd, 0) == 0;
+    bool regular = S_ISREG(opened.st_mode);
+    int ok = !regular || ::ftruncate(file.fd, 0) == 0;
     ok = ok && write_all(file.fd, text);
+    ok = ok && (!regular || ::fsync(file.fd) == 0);
     return file.close() && ok;
 }
 

@@ -88,6 +88,11 @@ bool check_run(const char* name, int result, const std::vector<clock_type::time_
     return false;
 }
 
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
 bool at_once(double pause)
 {
     int result = 0;
@@ -101,8 +106,10 @@ bool at_once(double pause)
     double gap = median(gaps);
     std::printf("(a) pen answering at once\n");
     std::printf("    median time between two ACKs   %8.3f ms\n", gap * 1e3);
-    std::printf("    against the nominal 1 ms pause %8.3f   (goal <= 1.10)\n", gap / 1e-3);
-    std::printf("    against usleep(1000) measured  %8.3f   (goal <= 1.10)\n", gap / pause);
+    std::printf("    against the nominal 1 ms pause %8.3f   (goal <= 1.10) -> %s\n", gap / 1e-3,
+        verdict(gap / 1e-3 <= 1.10));
+    std::printf("    against usleep(1000) measured  %8.3f   (goal <= 1.10) -> %s\n", gap / pause,
+        verdict(gap / pause <= 1.10));
     return true;
 }
 
@@ -135,8 +142,9 @@ bool line_paced()
         took, line_time);
     std::printf("    throughput                     %8.0f characters/s (line %.0f)\n",
         characters / took, characters / line_time);
-    std::printf(
-        "    share of the line's throughput %8.2f %% (goal >= 98 %%)\n", 100.0 * line_time / took);
+    double share = 100.0 * line_time / took;
+    std::printf("    share of the line's throughput %8.2f %% (goal >= 98 %%) -> %s\n", share,
+        verdict(share >= 98.0));
     return true;
 }
 

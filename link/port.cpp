@@ -2,13 +2,16 @@
 //
 // Each setter reads the device's current settings, changes its own field and applies
 // them. Results of tcgetattr, tcsetattr and tcflush are not looked at: a path that opens
-// but is no terminal still counts as open, and the exchanges judge what it answers.
+// but is no terminal (/dev/null, a pipe) still counts as open, and the exchanges judge
+// what it answers. An ordinary file is never taken: the pen's commands would be written
+// into it.
 
 #include "link/port.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -117,6 +120,12 @@ int open_port()
     int fd = ::open(root.device, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return 0;
+    // What was opened, links followed: a document named by mistake stays untouched.
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return 0;
+    }
     port_fd = fd;
     save_settings();
     apply_raw_line();

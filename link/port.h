@@ -7,7 +7,7 @@
 // the driver only. The layer shows no message: every outcome is a return value.
 #pragma once
 
-int open_port();                   // 1 open and set up, 0 did not open
+int open_port();                   // 1 open and set up; 0 did not open, or an ordinary file
 void close_port();                 // settings put back, descriptor closed; no-op when closed
 void set_line_speed(int baud);     // a table speed; 100 ms pause, TCSAFLUSH, 20 ms pause
 void set_min_bytes(int count);     // VMIN, low eight bits

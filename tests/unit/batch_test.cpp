@@ -190,12 +190,19 @@ TEST(BatchRun, PenWithoutScansSucceedsWithAnEmptyText)
 
 // Each failure prints its lines in the user's language, converted only for a UTF-8
 // terminal, writes nothing on standard output, exits 1 and leaves the preferences file
-// as it was although device, speed and format were given.
+// as it was although device, speed and format were given. A document named as the device
+// keeps every byte.
 struct failure_case {
     const char* name;
     int code;
     std::vector<std::string> pen_args; // no pen at all when empty
+    bool document_as_device = false;
 };
+
+void PrintTo(const failure_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BatchFailure : public testing::TestWithParam<failure_case> { };
 
@@ -203,7 +210,8 @@ TEST_P(BatchFailure, PrintsItsLinesAndLeavesPreferences)
 {
     const failure_case& c = GetParam();
     std::optional<pen_program> pen;
-    std::string device = "/nonexistent-qx/tty";
+    document named;
+    std::string device = c.document_as_device ? named.link : "/nonexistent-qx/tty";
     if (!c.pen_args.empty()) {
         pen.emplace(c.pen_args);
         device = pen->device;
@@ -227,11 +235,13 @@ TEST_P(BatchFailure, PrintsItsLinesAndLeavesPreferences)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(read_bytes(home.rc()), home.rc_text);
+        EXPECT_EQ(read_bytes(named.file), document::text);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(BatchRun, BatchFailure,
     testing::Values(failure_case { "DeviceThatDoesNotOpen", -2, {} },
+        failure_case { "DocumentAsTheDevice", -2, {}, true },
         failure_case { "SilentPen", -3, { "--text", "abc", "--fault", "silent" } },
         failure_case { "TransmissionError", -1, { "--text", "abc", "--fault", "checksum=0:100" } }),
     [](const testing::TestParamInfo<failure_case>& info) { return info.param.name; });

@@ -1,5 +1,6 @@
 // The pen's four operations as bytes on the wire, with every result code.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include "link/pen.h"
 #include "link/transfer.h"
 #include "tests/unit/link_support.h"
+#include "tests/unit/run_program.h"
 
 namespace {
 
@@ -199,19 +201,29 @@ TEST_F(Pen, SilentPenGivesItsCodeAfterHalfASecond)
 
 TEST_F(Pen, DevicesThatAreNoTerminalFailWithoutHanging)
 {
-    char name[] = "/tmp/qx-pen-XXXXXX";
-    int file = mkstemp(name);
-    ASSERT_GE(file, 0);
-    close(file);
-    for (const char* path : { "/dev/null", static_cast<const char*>(name) }) {
-        set_device(path);
+    temp_home folder;
+    std::string fifo = folder.file("fifo"); // reads back what the program wrote
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : { std::string("/dev/null"), fifo }) {
+        set_device(path.c_str());
         for (operation op : all_operations) {
             auto start = std::chrono::steady_clock::now();
             EXPECT_EQ(run(op), -3) << path;
             EXPECT_LT(seconds_since(start), 10.0) << path;
         }
     }
-    unlink(name);
+}
+
+// A document named as the device, itself or through a link, gets no byte of any command.
+TEST_F(Pen, OrdinaryFileAsTheDeviceKeepsEveryByte)
+{
+    document named;
+    for (const std::string& path : { named.file, named.link }) {
+        set_device(path.c_str());
+        for (operation op : all_operations)
+            EXPECT_EQ(run(op), -2) << path;
+    }
+    EXPECT_EQ(read_bytes(named.file), document::text);
 }
 
 namespace {

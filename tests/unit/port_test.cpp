@@ -2,12 +2,14 @@
 // bounded reads and the device's own settings put back.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "tests/unit/link_support.h"
+#include "tests/unit/run_program.h"
 
 namespace {
 
@@ -100,18 +102,26 @@ TEST_F(Port, MissingDeviceLeavesThePortClosed)
 
 TEST_F(Port, PathsThatAreNoTerminalStillOpen)
 {
-    char name[] = "/tmp/qx-port-XXXXXX";
-    int file = mkstemp(name);
-    ASSERT_GE(file, 0);
-    close(file);
-    for (const char* path : { "/dev/null", static_cast<const char*>(name) }) {
-        set_device(path);
+    temp_home folder;
+    std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : { std::string("/dev/null"), fifo }) {
+        set_device(path.c_str());
         EXPECT_EQ(open_port(), 1) << path;
         unsigned char byte;
         EXPECT_EQ(read_byte(&byte, 500), 0) << path;
         close_port();
     }
-    unlink(name);
+}
+
+TEST_F(Port, OrdinaryFileDoesNotOpen)
+{
+    document named;
+    for (const std::string& path : { named.file, named.link }) {
+        set_device(path.c_str());
+        EXPECT_EQ(open_port(), 0) << path;
+        EXPECT_EQ(port_fd, port_closed) << path;
+    }
 }
 
 TEST_F(Port, LineSpeedChangesOnlyTheControlFlagsAndDropsUnreadInput)

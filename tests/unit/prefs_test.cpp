@@ -3,16 +3,22 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
 #include <linux/fs.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +84,12 @@ void run_as(run_setup& setup, const passwd& user)
 {
     setup.gid = static_cast<int>(user.pw_gid);
     setup.uid = static_cast<int>(user.pw_uid);
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 const std::string default_file
@@ -492,8 +504,7 @@ TEST_P(SaveKeeps, TheFileWhatItWas)
     struct stat before, link_before;
     ASSERT_EQ(stat(names[0].c_str(), &before), 0);
     ASSERT_EQ(lstat(home.rc().c_str(), &link_before), 0);
-    std::vector<std::string> entries = home.entries();
-    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> entries = sorted(home.entries());
 
     run_setup setup;
     setup.home = home.path;
@@ -513,9 +524,7 @@ TEST_P(SaveKeeps, TheFileWhatItWas)
     EXPECT_EQ(after.st_nlink, before.st_nlink);
     ASSERT_EQ(lstat(home.rc().c_str(), &link_after), 0);
     EXPECT_EQ(S_ISLNK(link_after.st_mode), S_ISLNK(link_before.st_mode));
-    std::vector<std::string> entries_after = home.entries();
-    std::sort(entries_after.begin(), entries_after.end());
-    EXPECT_EQ(entries_after, entries);
+    EXPECT_EQ(sorted(home.entries()), entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(Preferences, SaveKeeps, testing::ValuesIn(keep_cases),
@@ -590,21 +599,151 @@ struct append_only {
 };
 
 // A folder that lets a file be made in it but neither renamed over another nor removed
-// gets no new file: the old one is written in place, and no copy is left beside it.
-TEST(Preferences, SaveInAnAppendOnlyFolderLeavesNoCopyBesideTheFile)
+// gets no new file: the file is written in place, and no copy is left beside it, also
+// where the saving user may search the folder but not read it.
+struct append_only_case {
+    const char* name;
+    bool unreadable; // mode 0333, owned by "nobody" and saved as it, no file before
+};
+
+void PrintTo(const append_only_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveInAnAppendOnlyFolder : public testing::TestWithParam<append_only_case> { };
+
+TEST_P(SaveInAnAppendOnlyFolder, LeavesNoCopyBesideTheFile)
 {
     temp_home home;
-    write_bytes(home.rc(), "; old\n");
-    append_only attribute(home.path);
-    if (attribute.error != 0)
-        GTEST_SKIP() << "cannot make a folder append-only here: " << std::strerror(attribute.error);
     run_setup setup;
     setup.home = home.path;
+    if (GetParam().unreadable) {
+        if (getuid() != 0)
+            GTEST_SKIP() << "needs the super-user to save as another user";
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(chown(home.path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(chmod(home.path.c_str(), 0333), 0);
+        run_as(setup, *nobody);
+    } else {
+        write_bytes(home.rc(), "; old\n");
+    }
+    append_only attribute(home.path); // after the owner and bits, which it would freeze
+    if (attribute.error != 0)
+        GTEST_SKIP() << "cannot make a folder append-only here: " << std::strerror(attribute.error);
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("save " + std::to_string(run));
         expect_saved_in_place(save_defaults_in_child(setup), home, home.rc(), { ".qxrc" });
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Preferences, SaveInAnAppendOnlyFolder,
+    testing::Values(append_only_case { "ReadableByItsUser", false },
+        append_only_case { "OnlySearchableByItsUser", true }),
+    [](const testing::TestParamInfo<append_only_case>& info) { return info.param.name; });
+
+constexpr int cannot_filter = 4; // the child's exit status when no filter can be installed
+
+#if defined(__x86_64__)
+constexpr unsigned filter_arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned filter_arch = AUDIT_ARCH_AARCH64;
+#else
+constexpr unsigned filter_arch = 0; // no filter for this machine: its cases are skipped
+#endif
+
+// Makes the given system calls fail with error in this process from now on, through a
+// seccomp filter. 0, or the error that refused the filter.
+int fail_calls(const std::vector<long>& calls, int error)
+{
+    if (filter_arch == 0)
+        return ENOSYS;
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, filter_arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    for (long call : calls) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K,
+            SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog filter { static_cast<unsigned short>(program.size()), program.data() };
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+        || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+        return errno;
+    return 0;
+}
+
+const std::vector<long> rename_calls = {
+#ifdef SYS_rename
+    SYS_rename,
+#endif
+    SYS_renameat, SYS_renameat2
+};
+
+// One system call of the save fails as a file system can make it fail. A rename refused
+// for the name writes the same file in place; a full or failing file system keeps the old
+// file byte for byte; a sync that fails in place is reported.
+struct forced_failure {
+    const char* name;
+    std::vector<long> calls;
+    int error;
+    bool hard_link; // .qxrc has a second name, so that the save writes in place
+    bool saved;
+};
+
+void PrintTo(const forced_failure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveWhenACallFails : public testing::TestWithParam<forced_failure> { };
+
+TEST_P(SaveWhenACallFails, SavesInPlaceOrKeepsTheOldFile)
+{
+    const forced_failure& c = GetParam();
+    temp_home home;
+    const std::string old = "; mine\n";
+    write_bytes(home.rc(), old);
+    if (c.hard_link) {
+        ASSERT_EQ(link(home.rc().c_str(), home.file("other").c_str()), 0);
+    }
+    struct stat before, after;
+    ASSERT_EQ(stat(home.rc().c_str(), &before), 0);
+    std::vector<std::string> entries = sorted(home.entries());
+    run_setup setup;
+    setup.home = home.path;
+    program_run run = save_defaults_in_child(setup, [&] {
+        int error = fail_calls(c.calls, c.error);
+        if (error != 0) {
+            std::fputs(std::strerror(error), stderr);
+            _exit(cannot_filter);
+        }
+    });
+    if (run.status == cannot_filter)
+        GTEST_SKIP() << "cannot install a seccomp filter here: " << run.err;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.saved ? "" : "Settings could not be saved: " + home.rc() + "\n");
+    if (!c.hard_link) {
+        EXPECT_EQ(read_bytes(home.rc()), c.saved ? default_file : old);
+    }
+    ASSERT_EQ(stat(home.rc().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(sorted(home.entries()), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preferences, SaveWhenACallFails,
+    testing::Values(forced_failure { "RenameRefusedForTheName", rename_calls, EBUSY, false, true },
+        forced_failure { "RenameOnAFullDisk", rename_calls, ENOSPC, false, false },
+        forced_failure { "RenameOnAFailingDisk", rename_calls, EIO, false, false },
+        forced_failure { "SyncInPlaceOnAFailingDisk", { SYS_fsync }, EIO, true, false }),
+    [](const testing::TestParamInfo<forced_failure>& info) {
+        return std::string(info.param.name);
+    });
 
 // With the kernel's link protection on, a link in a shared sticky folder that another
 // user planted is not followed: the save is refused as the read is. The protection is

@@ -228,6 +228,15 @@ std::vector<std::string> temp_home::entries() const
     return names;
 }
 
+document::document()
+    : file(folder.file("notes.txt"))
+    , link(folder.file("link"))
+{
+    write_bytes(file, text);
+    if (symlink(file.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("symlink failed");
+}
+
 std::string read_bytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);

@@ -42,6 +42,16 @@ struct temp_home {
     std::string path;
 };
 
+// A document in a fresh folder and a link to it: ordinary files that a user may name as
+// the device by mistake.
+struct document {
+    document();
+    temp_home folder;
+    std::string file; // holds `text`
+    std::string link; // a symbolic link to file
+    static constexpr const char* text = "hello world\n";
+};
+
 std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
 
