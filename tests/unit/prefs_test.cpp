@@ -63,14 +63,20 @@ std::string passwd_home()
     return entry ? entry->pw_dir : "";
 }
 
+constexpr int cannot_set_up = 3; // the child's exit status when `set_up` fails
+
 // A save of the defaults by a forked child set up as given (a file size limit, a user),
-// after `before` has run in it.
+// after `set_up` has run in it. When that fails (an error number, not 0), the child
+// prints the error and exits with cannot_set_up instead of saving.
 program_run save_defaults_in_child(
-    const run_setup& setup, const std::function<void()>& before = [] {})
+    const run_setup& setup, const std::function<int()>& set_up = [] { return 0; })
 {
     return run_in_child(
         [&] {
-            before();
+            if (int error = set_up()) {
+                std::fputs(std::strerror(error), stderr);
+                _exit(cannot_set_up);
+            }
             reset_root();
             setup_data();
             SetDefaultPreferences();
@@ -541,8 +547,6 @@ void expect_saved_in_place(const program_run& run, const temp_home& home, const 
     EXPECT_EQ(home.entries(), entries);
 }
 
-constexpr int cannot_mount = 3; // the child's exit status when the mount is refused
-
 // A file mounted over ~/.qxrc refuses the rename of a new file over it. The mount is made
 // in the child's own mount namespace, so nothing outlives the test.
 TEST(Preferences, SaveWritesAFileMountedOverTheNameInPlace)
@@ -554,14 +558,12 @@ TEST(Preferences, SaveWritesAFileMountedOverTheNameInPlace)
     run_setup setup;
     setup.home = home.path;
     program_run run = save_defaults_in_child(setup, [&] {
-        if (unshare(CLONE_NEWNS) != 0
-            || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || mount(mounted.c_str(), home.rc().c_str(), nullptr, MS_BIND, nullptr) != 0) {
-            std::fputs(std::strerror(errno), stderr);
-            _exit(cannot_mount);
-        }
+        bool mounted_over = unshare(CLONE_NEWNS) == 0
+            && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+            && mount(mounted.c_str(), home.rc().c_str(), nullptr, MS_BIND, nullptr) == 0;
+        return mounted_over ? 0 : errno;
     });
-    if (run.status == cannot_mount)
+    if (run.status == cannot_set_up)
         GTEST_SKIP() << "cannot mount a file in a mount namespace here: " << run.err;
     expect_saved_in_place(run, elsewhere, mounted, { "rc" });
     EXPECT_EQ(read_bytes(home.rc()), "");
@@ -643,8 +645,6 @@ INSTANTIATE_TEST_SUITE_P(Preferences, SaveInAnAppendOnlyFolder,
         append_only_case { "OnlySearchableByItsUser", true }),
     [](const testing::TestParamInfo<append_only_case>& info) { return info.param.name; });
 
-constexpr int cannot_filter = 4; // the child's exit status when no filter can be installed
-
 #if defined(__x86_64__)
 constexpr unsigned filter_arch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -717,14 +717,8 @@ TEST_P(SaveWhenACallFails, SavesInPlaceOrKeepsTheOldFile)
     std::vector<std::string> entries = sorted(home.entries());
     run_setup setup;
     setup.home = home.path;
-    program_run run = save_defaults_in_child(setup, [&] {
-        int error = fail_calls(c.calls, c.error);
-        if (error != 0) {
-            std::fputs(std::strerror(error), stderr);
-            _exit(cannot_filter);
-        }
-    });
-    if (run.status == cannot_filter)
+    program_run run = save_defaults_in_child(setup, [&] { return fail_calls(c.calls, c.error); });
+    if (run.status == cannot_set_up)
         GTEST_SKIP() << "cannot install a seccomp filter here: " << run.err;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, c.saved ? "" : "Settings could not be saved: " + home.rc() + "\n");
